@@ -9,14 +9,17 @@ and value changes), and compares what an action did with the database and
 settings the program stored in the home given as the second argument.
 Prints what it reads; exits non-zero when something cannot be heard as it
 is seen or a check cannot be reached. The program is ended by the process
-ID it was started with.
+ID it was started with. Every part of the reading is bounded: a program that
+stops answering a call fails the part it was in, and the reading ends there.
 """
 import configparser
+import faulthandler
 import os
 import plistlib
 import re
 import subprocess
 import sys
+import threading
 import time
 import traceback
 
@@ -38,6 +41,12 @@ ROW_ROLES = {pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_TABLE
 WINDOW_ROLES = {pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW, pyatspi.ROLE_DIALOG}
 # Only bounds a hang: a sanitized build on a loaded machine answers slowly.
 TIMEOUT = 60
+# A part of the reading waits several times; a call the program never answers
+# (the library's own time-out does not always hold) ends the reading after it.
+PART_LIMIT = 240
+# The program's own application among those with its process ID: the one named
+# as its windows are titled.
+DISPLAY_NAME = "Lanternwick"
 KEY_HOME = 0xff50
 KEY_DOWN = 0xff54
 KEY_RETURN = 0xff0d
@@ -294,13 +303,11 @@ def check_named_controls(controls, roles):
         check(bool(name) and name != value, "%s has a name" % control.getRoleName())
 
 
-def application(pid):
+def applications(pid):
+    """The applications the program put on the bus; the bus, not the program, tells their process."""
     desktop = pyatspi.Registry.getDesktop(0)
-    for index in range(desktop.childCount):
-        app = desktop.getChildAtIndex(index)
-        if app is not None and app.get_process_id() == pid:
-            return app
-    return None
+    found = (desktop.getChildAtIndex(index) for index in range(desktop.childCount))
+    return [app for app in found if app is not None and app.get_process_id() == pid]
 
 
 def stored_database(home):
@@ -334,16 +341,33 @@ def row_named(rows, start):
 class Reader:
     def __init__(self, pid, home):
         self.home = home
-        self.app = wait_for(lambda: application(pid), "the program on the accessibility bus")
+        self.pid = pid
+        wait_for(lambda: applications(pid), "the program on the accessibility bus")
+        # Its application is named once Qt has set it up; no other is waited on.
+        found = []
+
+        def named():
+            found[:] = [app.name for app in applications(pid)]
+            return next((app for app in applications(pid) if app.name == DISPLAY_NAME), None)
+        try:
+            self.app = wait_for(named, "its application", timeout=10)
+        except RuntimeError:
+            raise RuntimeError("no application with the program's process ID is named %r: it has %s"
+                               % (DISPLAY_NAME, found)) from None
         # Read live, not from what the library kept of an earlier reading;
         # what a caching reader learns of changes is checked by the events.
         self.app.set_cache_mask(Atspi.Cache.NONE)
         print("application %r" % self.app.name)
-        check(self.app.name == "Lanternwick", "the program is announced as Lanternwick")
         self.main = wait_for(lambda: next((window for window in windows(self.app) if window is not None
                                            and window.getRole() == pyatspi.ROLE_FRAME
                                            and find(window, pyatspi.ROLE_MENU_BAR) is not None), None), "the main window")
         self._items = None
+
+    def one_application(self):
+        """A screen reader lists the program once: no second, empty application (GTK's own bridge) beside Qt's."""
+        names = [app.name for app in applications(self.pid)]
+        print("applications of the program: %s" % names)
+        check(names == [DISPLAY_NAME], "the program is one application on the bus, named %s" % DISPLAY_NAME)
 
     @property
     def items(self):
@@ -859,14 +883,53 @@ class Reader:
         return False
 
 
-def section(name, step):
+class Watchdog:
+    """Ends the reading when a part of it outlasts PART_LIMIT: a call the program
+    never answers holds the reading's thread, which no time-out then frees. It
+    says which part, where the reading waited, ends the program by its process
+    ID and fails the run."""
+
+    def __init__(self, program):
+        self.program = program
+        self.timer = None
+
+    def arm(self, part):
+        self.disarm()
+        self.timer = threading.Timer(PART_LIMIT, self.expire, (part,))
+        self.timer.daemon = True
+        self.timer.start()
+
+    def disarm(self):
+        if self.timer is not None:
+            self.timer.cancel()
+            self.timer = None
+
+    def expire(self, part):
+        check(False, "%s: no answer within %d s; the reading waited here:" % (part, PART_LIMIT))
+        faulthandler.dump_traceback(file=sys.stdout, all_threads=True)
+        self.program.kill()
+        report()
+        sys.stdout.flush()
+        os._exit(1)
+
+
+def section(name, step, watchdog):
     """Runs one part of the reading; whatever it cannot reach fails it, and the reading goes on."""
     print(name)
+    watchdog.arm(name)
     try:
         step()
     except Exception as error:  # pylint: disable=broad-except
         traceback.print_exc()
         check(False, "%s: %s: %s" % (name, type(error).__name__, error))
+    finally:
+        watchdog.disarm()
+
+
+def report():
+    print("%d passed, %d failed" % (passed, len(failures)))
+    for failure in failures:
+        print("  failed: " + failure)
 
 
 def main():
@@ -877,35 +940,38 @@ def main():
     pyatspi.Registry.registerEventListener(on_event, "object:property-change:accessible-name",
                                            "object:property-change:accessible-value", "object:state-changed:focused")
     program = subprocess.Popen([program_path])
+    watchdog = Watchdog(program)
     try:
+        watchdog.arm("the program on the accessibility bus")
         reader = Reader(program.pid, home)
-        section("preferences at start", reader.preferences_at_start)
-        section("main window", reader.main_window)
-        section("first row selected", reader.first_row_selected)
-        section("simulation", reader.simulation)
-        section("simulated day and time", reader.simulated_day_and_time)
-        section("preferences", reader.preferences)
-        section("copy to startup applications", reader.copy_keeps_the_keyboard)
-        section("inspector", reader.inspector)
-        section("condition rows", reader.condition_rows)
-        section("keys on the condition rows", reader.condition_keys)
-        section("add condition by action", reader.add_condition_by_action)
-        section("delay set as text", reader.delay_set_as_text)
-        section("welcome", reader.welcome)
-        section("enable answers while confirming", reader.enable_answers_while_confirming)
+        for name, step in (("one application", reader.one_application),
+                           ("preferences at start", reader.preferences_at_start),
+                           ("main window", reader.main_window),
+                           ("first row selected", reader.first_row_selected),
+                           ("simulation", reader.simulation),
+                           ("simulated day and time", reader.simulated_day_and_time),
+                           ("preferences", reader.preferences),
+                           ("copy to startup applications", reader.copy_keeps_the_keyboard),
+                           ("inspector", reader.inspector),
+                           ("condition rows", reader.condition_rows),
+                           ("keys on the condition rows", reader.condition_keys),
+                           ("add condition by action", reader.add_condition_by_action),
+                           ("delay set as text", reader.delay_set_as_text),
+                           ("welcome", reader.welcome),
+                           ("enable answers while confirming", reader.enable_answers_while_confirming)):
+            section(name, step, watchdog)
     except Exception as error:  # pylint: disable=broad-except
         traceback.print_exc()
         check(False, "%s: %s" % (type(error).__name__, error))
     finally:
+        watchdog.disarm()
         program.terminate()
         try:
             program.wait(timeout=10)
         except subprocess.TimeoutExpired:
             program.kill()
             program.wait()
-    print("%d passed, %d failed" % (passed, len(failures)))
-    for failure in failures:
-        print("  failed: " + failure)
+    report()
     return 1 if failures or not passed else 0
 
 

@@ -2,6 +2,7 @@
 // runs the login items through the engine and reacts to the session until it
 // is asked to quit.
 #include "DesktopHelpOpener.h"
+#include "GtkAccessibilityBridgeBlocker.h"
 #include "QtModifierKeysProvider.h"
 #include "QuitOnSignals.h"
 #include "Relaunch.h"
@@ -36,7 +37,9 @@ int main(int argc, char** argv)
     LinuxWorkspace::useLauncher(ApplicationBundle::current().launcherProgramPath());
     // Links the interface, which installs itself with the application.
     ApplicationAccessible::install();
+    GtkAccessibilityBridgeBlocker gtkAccessibilityBridge;
     QApplication application(argc, argv);
+    gtkAccessibilityBridge.restoreSessionValue();
     // Lives in the background with the dock or menu-bar item, not by its windows.
     QApplication::setQuitOnLastWindowClosed(false);
     // Icons the desktop's theme lacks (or all of them, without a desktop

@@ -247,6 +247,10 @@ TEST_F(LanternwickEndToEndTest, ALoginRunsTheItemsInOrderAndQuitsByItself)
     // The helpers ran in the stored order, the delay between the first two.
     for (const QString& path : { first, second, third })
         ASSERT_TRUE(QFile::exists(marker(path))) << path.toStdString() << "\n" << output.toStdString();
+    // The program keeps GTK's accessibility bridge out of itself alone: a
+    // program and an entry get the session's environment, which has no switch.
+    for (const QString& path : { first, second })
+        EXPECT_TRUE(readFile(path + ".inherited").contains("NO_AT_BRIDGE: unset\n")) << path.toStdString();
     const QDateTime firstRan = QFileInfo(marker(first)).lastModified();
     const QDateTime secondRan = QFileInfo(marker(second)).lastModified();
     const QDateTime thirdRan = QFileInfo(marker(third)).lastModified();
@@ -265,18 +269,21 @@ TEST_F(LanternwickEndToEndTest, ALoginRunsTheItemsInOrderAndQuitsByItself)
 // Without any system bus (no logind, NetworkManager or UPower) the items
 // still run and the program quits by itself; what it cannot watch is said in
 // main(), before the settings are read, and that line reaches the log file.
+// The item gets the session's own switch of GTK's accessibility bridge.
 TEST_F(LanternwickEndToEndTest, WithoutASystemBusTheItemsRunAndTheFirstLinesReachTheLogFile)
 {
     first = helper("first");
     writeSettings();
     writeItems([&](ObjectContext& objects, const std::function<void(DBLoginItem*)>& append) { append(objects.createFileItemWithPath(first)); });
     environment.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + home + "/no-system-bus");
+    environment.insert("NO_AT_BRIDGE", "0");
 
     const Ending ending = runToItsEnd();
     const QString& output = ending.output;
     ASSERT_TRUE(ending.ended) << output.toStdString();
     EXPECT_EQ(ending.exitCode, 0) << output.toStdString();
     EXPECT_TRUE(QFile::exists(marker(first))) << output.toStdString();
+    EXPECT_TRUE(readFile(first + ".inherited").contains("NO_AT_BRIDGE: 0\n"));
     const QString log = logFile();
     EXPECT_TRUE(log.contains("Wake from sleep cannot be watched")) << log.toStdString();
 }

@@ -2,10 +2,11 @@
 // then the inherited activation token if any, each ended by a NUL byte. Before
 // that, what it inherited besides to "<argv[0]>.inherited", one line each:
 // whether it leads its own session, its open descriptors above stderr, whether
-// SIGPIPE is ignored, the launch variables of GIO it sees and the mark of
-// the launch it belongs to. With "--stay" as first argument it keeps running,
-// idle, until that file is removed (at most 30 s), so that tests can find it
-// among the running processes.
+// SIGPIPE is ignored, the launch variables of GIO it sees, the mark of the
+// launch it belongs to and the switch of GTK's accessibility bridge. With
+// "--stay" as first argument it keeps running, idle, until that file is
+// removed (at most 30 s), so that tests can find it among the running
+// processes.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,8 @@ bool writeInherited(const std::string& path)
     std::fprintf(out, "GIO_LAUNCH_DESKTOP: %s\n", std::getenv("GIO_LAUNCH_DESKTOP") ? "set" : "unset");
     const char* mark = std::getenv("LANTERNWICK_LAUNCHED_ITEM");
     std::fprintf(out, "launch mark: %s\n", mark ? mark : "unset");
+    const char* noAtBridge = std::getenv("NO_AT_BRIDGE");
+    std::fprintf(out, "NO_AT_BRIDGE: %s\n", noAtBridge ? noAtBridge : "unset");
     return std::fclose(out) == 0;
 }
 
