@@ -65,18 +65,6 @@ int openRegular(const QByteArray& path, int flags, mode_t mode, int* descriptor)
     return 0;
 }
 
-int setAside(const QString& path)
-{
-    const QString aside = QStringLiteral("%1.in-the-way-%2").arg(path).arg(QDateTime::currentMSecsSinceEpoch());
-    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0) {
-        const int error = errno;
-        LOG_ERROR("%1 is not a regular file and cannot be set aside: %2", path, AtomicFile::describe(error));
-        return error;
-    }
-    LOG_WARN("%1 is not a regular file, set aside as %2", path, aside);
-    return 0;
-}
-
 bool isRunning(qint64 pid)
 {
     return pid > 0 && pid <= std::numeric_limits<pid_t>::max() && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH);
@@ -155,6 +143,12 @@ int AtomicFile::write(const QString& path, const QByteArray& data, mode_t mode, 
         if (existing == Existing::Replace ? ::rename(temporary.constData(), target.constData()) != 0
                                           : ::link(temporary.constData(), target.constData()) != 0)
             error = errno;
+        // A folder in the file's place: the file is what belongs there.
+        if (error == EISDIR && existing == Existing::Replace) {
+            error = setAside(path);
+            if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
+                error = errno;
+        }
     }
     if (error != 0 || existing == Existing::Keep)
         ::unlink(temporary.constData());
@@ -209,6 +203,28 @@ void AtomicFile::removeLeftovers(const QString& folder)
         else
             LOG_WARN("Failed removing %1, left by a write that was cut short: %2", path, describe(errno));
     }
+}
+
+int AtomicFile::makeWay(const QString& path, Links links)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    // Looked at, not opened: opening a device may already do something.
+    if ((links == Links::Follow ? ::stat(name.constData(), &status) : ::lstat(name.constData(), &status)) != 0)
+        return errno == ENOENT ? 0 : errno == ELOOP ? setAside(path) : errno;
+    return S_ISREG(status.st_mode) ? 0 : setAside(path);
+}
+
+int AtomicFile::setAside(const QString& path)
+{
+    const QString aside = QStringLiteral("%1.in-the-way-%2").arg(path).arg(QDateTime::currentMSecsSinceEpoch());
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0) {
+        const int error = errno;
+        LOG_ERROR("%1 is not a regular file and cannot be set aside: %2", path, describe(error));
+        return error;
+    }
+    LOG_WARN("%1 is not a regular file, set aside as %2", path, aside);
+    return 0;
 }
 
 QString AtomicFile::describe(int error)

@@ -49,6 +49,14 @@ public:
     // Removes the temporary files that writers no longer running left in folder.
     static void removeLeftovers(const QString& folder);
 
+    // For a path a library opens itself (the settings and their lock):
+    // anything there but a regular file (with Links::Follow, a link to one)
+    // is set aside, so the library finds a regular file or nothing. 0, else
+    // the errno of the step that failed.
+    static int makeWay(const QString& path, Links links);
+    // Renames what is at path out of the way, naming both in the log.
+    static int setAside(const QString& path);
+
     // The system's words for an errno ("No space left on device").
     static QString describe(int error);
 };

@@ -29,8 +29,10 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <tuple>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <utility>
@@ -762,6 +764,56 @@ TEST_F(LanternwickEndToEndTest, ALinkOrAPipeInPlaceOfAFileIsNeitherFollowedNorWa
     ASSERT_EQ(::mkfifo(QFile::encodeName(storePath() + ".backup").constData(), 0600), 0);
     const Ending damaged = endWithSignal(SIGTERM, [](const QString& output) { return output.contains("Showing dialog"); });
     expectCleanEnd(damaged, 30000);
+}
+
+// What libraries open for the program: a pipe, a folder or a link at the
+// settings' lock and a pipe at the settings file (the settings are then the
+// factory's) hold nothing; the service file a link to a file of the user's
+// is not followed, a pipe there not waited on. Each is set aside and named
+// in the log, the login runs its three items, and a logout ends the program
+// at once (a program held up would end only by the quit's deadline, with
+// status 1; the time bound itself stays loose for a loaded machine).
+TEST_F(LanternwickEndToEndTest, NothingInTheWayOfTheSettingsOrTheServiceFileHoldsTheLogin)
+{
+    first = helper("first");
+    second = helper("second");
+    third = helper("third");
+    writeDatabase();
+    const QString settings = home + "/.config/Lanternwick/Lanternwick.conf";
+    const QString serviceFile = home + "/.local/share/dbus-1/services/com.mossharbour.Lanternwick2.Keelhouse.service";
+    const QString precious = home + "/precious";
+    writeFile(precious, "precious user data");
+    const auto pipe = [](const QByteArray& at) { return ::mkfifo(at.constData(), 0600); };
+    const auto folder = [](const QByteArray& at) { return ::mkdir(at.constData(), 0700); };
+    const auto link = [&](const QByteArray& at) { return ::symlink(QFile::encodeName(precious).constData(), at.constData()); };
+    const QList<std::tuple<const char*, QString, std::function<int(const QByteArray&)>>> obstacles {
+        { "a pipe at the settings' lock", settings + ".lock", pipe },
+        { "a folder at the settings' lock", settings + ".lock", folder },
+        { "a link at the settings' lock", settings + ".lock", link },
+        { "a pipe at the settings", settings, pipe },
+        { "a link at the service file", serviceFile, link },
+        { "a pipe at the service file", serviceFile, pipe },
+    };
+    for (const auto& [what, at, make] : obstacles) {
+        SCOPED_TRACE(what);
+        QDir(QFileInfo(settings).path()).removeRecursively();
+        QDir(QFileInfo(serviceFile).path()).removeRecursively();
+        QDir(home + "/.local/state/Lanternwick").removeRecursively();
+        for (const QString& item : { first, second, third })
+            QFile::remove(marker(item));
+        writeSettings();
+        QDir().mkpath(QFileInfo(at).path());
+        QFile::remove(at);
+        ASSERT_EQ(make(QFile::encodeName(at)), 0);
+
+        const Ending ending = endWithSignal(SIGTERM, [&](const QString&) {
+            return QFile::exists(marker(first)) && QFile::exists(marker(second)) && QFile::exists(marker(third));
+        });
+        expectCleanEnd(ending, 30000);
+        EXPECT_TRUE(ending.output.contains(QStringLiteral("%1 is not a regular file, set aside as %1.in-the-way-").arg(at)))
+            << ending.output.toStdString();
+        EXPECT_EQ(readFile(precious), "precious user data");
+    }
 }
 
 // The temporary files of writes that were killed (the program's in its data

@@ -139,6 +139,48 @@ TEST(AtomicFile, OpensOnlyRegularFilesAndSetsAsideWhatIsInTheWay)
     EXPECT_EQ(AtomicFile::read(folder + "/pipe2", 1024, &data, AtomicFile::Links::Follow), AtomicFile::kNotARegularFile);
 }
 
+// A folder where a file is to be replaced is set aside for it (a backup
+// would otherwise never be written again).
+TEST(AtomicFile, AWriteSetsAsideAFolderInTheFilesPlace)
+{
+    const QString folder = freshTestFolder("atomic-folder-in-the-way");
+    ASSERT_TRUE(QDir().mkpath(folder + "/store.plist.backup~/inside"));
+    EXPECT_EQ(AtomicFile::write(folder + "/store.plist.backup~", "backup", 0600), 0);
+    EXPECT_EQ(readFile(folder + "/store.plist.backup~"), "backup");
+    const QStringList aside = QDir(folder).entryList({ "store.plist.backup~.in-the-way-*" }, QDir::Dirs);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(folder + "/" + aside.first() + "/inside"));
+}
+
+// Before a library opens a path itself: only a regular file (or, where
+// links are followed, a link to one) stays; the rest is set aside.
+TEST(AtomicFile, MakesWayForALibraryThatOpensThePathItself)
+{
+    const QString folder = freshTestFolder("atomic-make-way");
+    ASSERT_EQ(AtomicFile::write(folder + "/file", "data", 0600), 0);
+    ASSERT_EQ(::symlink("file", QFile::encodeName(folder + "/link").constData()), 0);
+    ASSERT_EQ(::symlink("missing", QFile::encodeName(folder + "/dangling").constData()), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/pipe").constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/piped").constData(), 0600), 0);
+    ASSERT_EQ(::symlink("piped", QFile::encodeName(folder + "/link-to-pipe").constData()), 0);
+    ASSERT_TRUE(QDir(folder).mkdir("folder"));
+
+    for (const QString name : { "file", "link", "dangling", "missing" })
+        EXPECT_EQ(AtomicFile::makeWay(folder + "/" + name, AtomicFile::Links::Follow), 0) << name.toStdString();
+    for (const QString name : { "pipe", "folder", "link-to-pipe" })
+        EXPECT_EQ(AtomicFile::makeWay(folder + "/" + name, AtomicFile::Links::Follow), 0) << name.toStdString();
+    EXPECT_EQ(AtomicFile::makeWay(folder + "/link", AtomicFile::Links::Refuse), 0);
+    EXPECT_EQ(AtomicFile::makeWay(folder + "/file", AtomicFile::Links::Refuse), 0);
+
+    QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (QString& name : left)
+        name.remove(QRegularExpression("-\\d+$"));
+    left.sort();
+    EXPECT_EQ(left, QStringList({ "dangling", "file", "folder.in-the-way", "link-to-pipe.in-the-way", "link.in-the-way",
+                                  "pipe.in-the-way", "piped" }));
+    EXPECT_EQ(readFile(folder + "/file"), "data");
+}
+
 // A link takes a file's place in one step, as a write does; Keep leaves
 // what is there.
 TEST(AtomicFile, MakesALinkInPlaceOfAFileOrBesideIt)
