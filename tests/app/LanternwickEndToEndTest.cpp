@@ -3,6 +3,7 @@
 // helper programs, and settings for a short countdown and auto close.
 #include "../keelhouse/PrivateBus.h"
 #include "support/EndToEnd.h"
+#include "support/OtherAccountSocket.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/TestHome.h"
 
@@ -14,6 +15,7 @@
 #include "model/DBLoginGroup.h"
 #include "model/DatabaseSerializer.h"
 #include "model/ObjectContext.h"
+#include "shell/SingleInstance.h"
 #include "texts/Localizator.h"
 
 #include <QCoreApplication>
@@ -813,6 +815,31 @@ TEST_F(LanternwickEndToEndTest, NothingInTheWayOfTheSettingsOrTheServiceFileHold
         EXPECT_TRUE(ending.output.contains(QStringLiteral("%1 is not a regular file, set aside as %1.in-the-way-").arg(at)))
             << ending.output.toStdString();
         EXPECT_EQ(readFile(precious), "precious user data");
+    }
+}
+
+// Anyone on the machine can bind the name of the one-copy claim first (it
+// is made of public facts): a process of another account holding it, or
+// listening on it, does not keep this user's login from running.
+TEST_F(LanternwickEndToEndTest, AnotherAccountHoldingTheClaimsNameDoesNotStopTheLogin)
+{
+    if (!OtherAccountSocket::canBeMade())
+        GTEST_SKIP() << "only root can start a process of another account";
+    first = helper("first");
+    writeSettings();
+    writeItems([&](ObjectContext& objects, const std::function<void(DBLoginItem*)>& append) {
+        append(objects.createFileItemWithPath(first));
+    });
+    for (const bool listening : { false, true }) {
+        SCOPED_TRACE(listening ? "listening" : "bound only");
+        QFile::remove(marker(first));
+        const OtherAccountSocket squatter(SingleInstance::claimName(dataFolder()), listening);
+        ASSERT_TRUE(squatter.isBound());
+        const Ending ending = runToItsEnd();
+        ASSERT_TRUE(ending.ended) << ending.output.toStdString();
+        EXPECT_EQ(ending.exitCode, 0) << ending.output.toStdString();
+        EXPECT_TRUE(QFile::exists(marker(first))) << ending.output.toStdString();
+        EXPECT_FALSE(ending.output.contains("already runs in another session")) << ending.output.toStdString();
     }
 }
 
