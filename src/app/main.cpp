@@ -31,6 +31,9 @@
 
 int main(int argc, char** argv)
 {
+    // A logout ends the program within seconds from here on, also while the
+    // start is still blocked in a file call.
+    QuitOnSignals::catchFromStart();
     // Everything logged before the settings are read reaches the log file too.
     log_hold_until_initialized();
     // Before any thread starts, as it sets a variable of the environment.
