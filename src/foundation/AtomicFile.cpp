@@ -205,6 +205,12 @@ void AtomicFile::removeLeftovers(const QString& folder)
     }
 }
 
+bool AtomicFile::isRegularFile(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 int AtomicFile::makeWay(const QString& path, Links links)
 {
     const QByteArray name = QFile::encodeName(path);

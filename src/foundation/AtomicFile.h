@@ -54,6 +54,8 @@ public:
     // is set aside, so the library finds a regular file or nothing. 0, else
     // the errno of the step that failed.
     static int makeWay(const QString& path, Links links);
+    // A regular file, not a link to one, is at path: the only kind read here.
+    static bool isRegularFile(const QString& path);
     // Renames what is at path out of the way, naming both in the log.
     static int setAside(const QString& path);
 

@@ -576,6 +576,31 @@ TEST_F(LanternwickEndToEndTest, AStartAndAQuitWithoutAChangeGiveAStoreItsSession
     EXPECT_EQ(readFile(storePath() + ".backup"), stored);
 }
 
+// A folder in each backup's place: the quit sets the session backup's
+// aside and writes the backup, and the one that stays (no change was made)
+// does not keep the quit from removing a kept entry copy no item uses.
+TEST_F(LanternwickEndToEndTest, AFolderInABackupsPlaceIsSetAsideAndKeepsNothing)
+{
+    writeSettings();
+    UserDefaults(home + "/.config/Lanternwick/Lanternwick.conf").setIsLanternwickEnabled(false);
+    first = helper("first");
+    writeItems([&](ObjectContext& objects, const std::function<void(DBLoginItem*)>& append) {
+        append(objects.createFileItemWithPath(first));
+    });
+    const QByteArray stored = readFile(storePath());
+    for (const char* backup : { ".backup", ".backup~" })
+        ASSERT_TRUE(QDir().mkpath(storePath() + backup + "/inside"));
+    const QString unused = dataFolder() + "/AutostartEntries/unused.desktop";
+    writeFile(unused, "[Desktop Entry]\nType=Application\nName=Unused\nExec=true\n");
+
+    const Ending ending = endWithSignal(SIGTERM, [](const QString& output) { return output.contains("Starting initial processes"); });
+    expectCleanEnd(ending, 30000);
+    EXPECT_EQ(readFile(storePath()), stored);
+    EXPECT_EQ(readFile(storePath() + ".backup"), stored);
+    EXPECT_EQ(QDir(dataFolder()).entryList({ "Lanternwick.plist.backup.in-the-way-*" }, QDir::Dirs).size(), 1);
+    EXPECT_FALSE(QFile::exists(unused)) << ending.output.toStdString();
+}
+
 // A kill during the wait for an item: the next start in the same login
 // neither waits out again the delay before it nor waits the whole limit for
 // that item, which it started before the kill and which has ended since.
