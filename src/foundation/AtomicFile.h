@@ -46,7 +46,9 @@ public:
     // 0 once a symbolic link to target is at path, made as a write makes a
     // file, else the errno of the step that failed.
     static int makeLink(const QString& path, const QString& target, Existing existing);
-    // Removes the temporary files that writers no longer running left in folder.
+    // Removes the temporary files in folder that no running writer may still
+    // be at: one is only while its pid runs one of our programs (this one,
+    // lanternwick or keelhouse) that started before the file last changed.
     static void removeLeftovers(const QString& folder);
 
     // For a path a library opens itself (the settings and their lock):

@@ -869,7 +869,8 @@ TEST_F(LanternwickEndToEndTest, AnotherAccountHoldingTheClaimsNameDoesNotStopThe
 }
 
 // The temporary files of writes that were killed (the program's in its data
-// folder, the service's in the autostart folder) are gone after a start.
+// folder, the service's in the autostart folder) are gone after a start,
+// also those named after a process that runs but is no writer of ours.
 TEST_F(LanternwickEndToEndTest, AStartRemovesTheTemporaryFilesOfKilledWrites)
 {
     first = helper("first");
@@ -877,14 +878,14 @@ TEST_F(LanternwickEndToEndTest, AStartRemovesTheTemporaryFilesOfKilledWrites)
     writeItems([&](ObjectContext& objects, const std::function<void(DBLoginItem*)>& append) {
         append(objects.createFileItemWithPath(first));
     });
-    // No process has a number this high.
-    const QString leftover = "lanternwick-999999999-aB3dE9";
-    writeFile(dataFolder() + "/.Lanternwick.plist." + leftover, readFile(storePath()));
-    writeFile(home + "/.config/autostart/.e0700.desktop." + leftover, "[Desktop Entry]\n");
+    // No process has a number this high; pid 1 always runs, and is no
+    // writer of ours.
+    for (const QString leftover : { "lanternwick-999999999-aB3dE9", "lanternwick-1-aB3dE9" }) {
+        writeFile(dataFolder() + "/.Lanternwick.plist." + leftover, readFile(storePath()));
+        writeFile(home + "/.config/autostart/.e0700.desktop." + leftover, "[Desktop Entry]\n");
+    }
     const Ending ending = runToItsEnd();
     ASSERT_TRUE(ending.ended) << ending.output.toStdString();
-    EXPECT_FALSE(QFile::exists(dataFolder() + "/.Lanternwick.plist." + leftover)) << ending.output.toStdString();
-    EXPECT_FALSE(QFile::exists(home + "/.config/autostart/.e0700.desktop." + leftover)) << ending.output.toStdString();
     for (const QString& folder : { dataFolder(), home + "/.config/autostart" })
         EXPECT_TRUE(QDir(folder).entryList({ "*lanternwick-*" }, QDir::Files | QDir::Hidden).isEmpty()) << folder.toStdString();
 }

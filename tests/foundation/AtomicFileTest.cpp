@@ -200,21 +200,30 @@ TEST(AtomicFile, MakesALinkInPlaceOfAFileOrBesideIt)
               QStringList({ "entry", "other" }));
 }
 
-// Only temporary files of writers that no longer run are removed.
+// Only temporary files a writer of ours that still runs may be at are kept:
+// its pid runs one of our programs (here the test's own), started before the
+// file. Pid 1 and a pid another program has now are no writer of ours.
 TEST(AtomicFile, RemovesTheLeftoversOfWritersThatNoLongerRun)
 {
     const QString folder = freshTestFolder("atomic-leftovers");
+    QProcess other;
+    other.start("sleep", { "60" });
+    ASSERT_TRUE(other.waitForStarted(5000));
     // Above the highest process ID the kernel gives out.
     const QString dead = QStringLiteral(".store.plist.lanternwick-999999999-aB3dE9");
+    const QString init = QStringLiteral(".store.plist.lanternwick-1-aB3dE9");
+    const QString reused = QStringLiteral(".store.plist.lanternwick-%1-aB3dE9").arg(other.processId());
     const QString running = QStringLiteral(".store.plist.lanternwick-%1-Zz09aq").arg(::getpid());
     const QStringList others { ".store.plist.XXXXXX", "store.plist", ".other.lanternwick-notapid-aB3dE9" };
-    for (const QString& name : QStringList { dead, running } + others)
+    for (const QString& name : QStringList { dead, init, reused, running } + others)
         ASSERT_EQ(AtomicFile::write(folder + "/" + name, "bytes", 0600), 0);
     // The link a killed writer was about to put in place, dangling or not.
     const QString deadLink = QStringLiteral(".entry.desktop.lanternwick-999999999-Qw12Er");
     ASSERT_EQ(::symlink("../dotfiles/entry.desktop", QFile::encodeName(folder + "/" + deadLink).constData()), 0);
 
     AtomicFile::removeLeftovers(folder);
+    other.kill();
+    other.waitForFinished(5000);
     EXPECT_FALSE(QFileInfo(folder + "/" + deadLink).isSymLink());
     const QStringList kept = others + QStringList { running };
     const QStringList left = entries(folder);
