@@ -12,6 +12,7 @@
 namespace {
 // Written by the handler (only async-signal-safe calls there), read by the loop.
 int gSignalSockets[2] = { -1, -1 };
+volatile sig_atomic_t gSignalCaught = 0;
 constexpr int kQuitSignals[] = { SIGTERM, SIGINT, SIGHUP };
 // A main thread that serves its loop takes a signal up at once; one that has
 // not in this time is held by a call that may never return.
@@ -80,10 +81,17 @@ QuitOnSignals::~QuitOnSignals()
     close(gSignalSockets[0]);
     close(gSignalSockets[1]);
     gSignalSockets[0] = gSignalSockets[1] = -1;
+    gSignalCaught = 0;
+}
+
+bool QuitOnSignals::wasSignalled() const
+{
+    return m_signalled || gSignalCaught != 0;
 }
 
 void QuitOnSignals::handleSignal(int signal)
 {
+    gSignalCaught = 1;
     // Ends the program even when no thread comes back to the event loop; a
     // deadline already running stays.
     const unsigned pending = alarm(0);

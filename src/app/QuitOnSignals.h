@@ -23,8 +23,9 @@ public:
     ~QuitOnSignals() override;
 
     // A signal came: the program is to end, also when the main event loop
-    // has not started yet (a dialog at start).
-    bool wasSignalled() const { return m_signalled; }
+    // has not started yet (a dialog at start, or none: the start goes no
+    // further than it must).
+    bool wasSignalled() const;
 
 private:
     static void handleSignal(int signal);

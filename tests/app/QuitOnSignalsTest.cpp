@@ -110,6 +110,16 @@ TEST(QuitOnSignals, TheOpenPanelIsCancelled)
     EXPECT_EQ(*result, QDialog::Rejected);
 }
 
+// A signal that comes before any event loop runs (during the start) is known
+// at once, so that the start goes no further.
+TEST(QuitOnSignals, ASignalBeforeTheEventLoopIsKnownAtOnce)
+{
+    QuitOnSignals quitOnSignals;
+    EXPECT_FALSE(quitOnSignals.wasSignalled());
+    raise(SIGTERM);
+    EXPECT_TRUE(quitOnSignals.wasSignalled());
+}
+
 // A start blocked in a file call (a pipe nobody writes to), started by a
 // program that blocked and ignored the quit signals: a signal still ends it,
 // with the status of an end without its quit steps.
