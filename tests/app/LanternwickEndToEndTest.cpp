@@ -799,7 +799,8 @@ TEST_F(LanternwickEndToEndTest, ALinkOrAPipeInPlaceOfAFileIsNeitherFollowedNorWa
 // is not followed, a pipe there not waited on. Each is set aside and named
 // in the log, the login runs its three items, and a logout ends the program
 // at once (a program held up would end only by the quit's deadline, with
-// status 1; the time bound itself stays loose for a loaded machine).
+// status 1; the time bound itself stays loose for a loaded machine). A link
+// at the settings file alone is kept and written through.
 TEST_F(LanternwickEndToEndTest, NothingInTheWayOfTheSettingsOrTheServiceFileHoldsTheLogin)
 {
     first = helper("first");
@@ -841,6 +842,22 @@ TEST_F(LanternwickEndToEndTest, NothingInTheWayOfTheSettingsOrTheServiceFileHold
             << ending.output.toStdString();
         EXPECT_EQ(readFile(precious), "precious user data");
     }
+
+    // A link at the settings file is the user's own (a dotfile manager's): it
+    // stays, and the quit writes the settings through it.
+    QDir(QFileInfo(settings).path()).removeRecursively();
+    writeSettings();
+    const QString dotfile = home + "/dotfiles/Lanternwick.conf";
+    QDir().mkpath(QFileInfo(dotfile).path());
+    ASSERT_TRUE(QFile::rename(settings, dotfile));
+    ASSERT_TRUE(QFile::link(dotfile, settings));
+    ASSERT_FALSE(UserDefaults(dotfile).hasUserValue("LastBootTime"));
+    for (const QString& item : { first, second, third })
+        QFile::remove(marker(item));
+    const Ending linked = endWithSignal(SIGTERM, [&](const QString&) { return QFile::exists(marker(third)); });
+    expectCleanEnd(linked, 30000);
+    EXPECT_TRUE(QFileInfo(settings).isSymLink());
+    EXPECT_TRUE(UserDefaults(dotfile).hasUserValue("LastBootTime")) << linked.output.toStdString();
 }
 
 // Anyone on the machine can bind the name of the one-copy claim first (it
