@@ -4,7 +4,9 @@
 // so that the quit steps (the boot time for the next start, the session save)
 // still run. A dialog or window loop that is open then is dismissed with its
 // cancel answer, and every event loop ends, so no dialog keeps the program.
-// Whatever a thread waits for, the program ends within seconds of the signal.
+// Whatever a thread waits for, the program ends within seconds of the signal:
+// one that no event loop takes up in a few seconds (a start still blocked in
+// a file call) ends it at once, and so do quit steps that do not end.
 #include <QObject>
 #include <QSocketNotifier>
 #include <memory>
@@ -12,12 +14,18 @@
 class QuitOnSignals : public QObject {
     Q_OBJECT
 public:
+    // From the first line of main: the signals are let through (a starter
+    // may have blocked or ignored them) and caught; one that comes before
+    // the loops are watched waits for them. The constructor does it too.
+    static void catchFromStart();
+
     QuitOnSignals();
     ~QuitOnSignals() override;
 
     // A signal came: the program is to end, also when the main event loop
-    // has not started yet (a dialog at start).
-    bool wasSignalled() const { return m_signalled; }
+    // has not started yet (a dialog at start, or none: the start goes no
+    // further than it must).
+    bool wasSignalled() const;
 
 private:
     static void handleSignal(int signal);

@@ -31,6 +31,9 @@
 
 int main(int argc, char** argv)
 {
+    // A logout ends the program within seconds from here on, also while the
+    // start is still blocked in a file call.
+    QuitOnSignals::catchFromStart();
     // Everything logged before the settings are read reaches the log file too.
     log_hold_until_initialized();
     // Before any thread starts, as it sets a variable of the environment.
@@ -97,8 +100,9 @@ int main(int argc, char** argv)
     collaborators.startNewCopy = Relaunch::startNewCopy;
     collaborators.startedAsRelaunch = previous.has_value();
     AppDelegate delegate(collaborators);
-    // Ended by a signal during start-up (a dialog was dismissed): nothing was
-    // loaded, so there is nothing to save.
+    // Ended by a signal during start-up (a dialog was dismissed, or none
+    // was up): nothing was loaded, so there is nothing to save, and no item
+    // is started.
     if (quitOnSignals.wasSignalled())
         return 0;
     // Quitting does nothing before the event loop runs.

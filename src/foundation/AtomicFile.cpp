@@ -9,7 +9,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <limits>
 #include <fcntl.h>
@@ -65,21 +64,58 @@ int openRegular(const QByteArray& path, int flags, mode_t mode, int* descriptor)
     return 0;
 }
 
-int setAside(const QString& path)
+// The file name of a process's program; empty when it cannot be told (the
+// process is gone, or another account's).
+QString programName(const QString& process)
 {
-    const QString aside = QStringLiteral("%1.in-the-way-%2").arg(path).arg(QDateTime::currentMSecsSinceEpoch());
-    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0) {
-        const int error = errno;
-        LOG_ERROR("%1 is not a regular file and cannot be set aside: %2", path, AtomicFile::describe(error));
-        return error;
-    }
-    LOG_WARN("%1 is not a regular file, set aside as %2", path, aside);
-    return 0;
+    char target[4096];
+    const ssize_t size = ::readlink(QFile::encodeName(process + QStringLiteral("/exe")).constData(), target, sizeof target - 1);
+    if (size <= 0)
+        return {};
+    QString path = QFile::decodeName(QByteArray(target, size));
+    // A program replaced by an update while it runs.
+    path.remove(QRegularExpression(QStringLiteral(" \\(deleted\\)$")));
+    return QFileInfo(path).fileName();
 }
 
-bool isRunning(qint64 pid)
+// Seconds since the epoch at which a process started; -1 when unknown.
+qint64 startOf(const QString& process)
 {
-    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH);
+    QFile stat(process + QStringLiteral("/stat"));
+    QFile system(QStringLiteral("/proc/stat"));
+    if (!stat.open(QIODevice::ReadOnly) || !system.open(QIODevice::ReadOnly))
+        return -1;
+    // After the name in parentheses (which may hold anything), the start
+    // time in ticks since boot is the 20th field.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    bool known = false;
+    const qint64 ticks = fields.value(19).toLongLong(&known);
+    qint64 boot = -1;
+    for (const QByteArray& entry : system.readAll().split('\n')) {
+        if (entry.startsWith("btime "))
+            boot = entry.mid(6).trimmed().toLongLong();
+    }
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    return known && boot >= 0 && ticksPerSecond > 0 ? boot + ticks / ticksPerSecond : -1;
+}
+
+// The writer that put its pid into a temporary file's name may still be at
+// it only when that pid runs one of our programs, started before the file
+// last changed; any other process (pid 1, a pid given out again after a
+// reboot) wrote nothing there.
+bool isWriterRunning(qint64 pid, const struct stat& file)
+{
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;
+    static const QString self = programName(QStringLiteral("/proc/self"));
+    const QString process = QStringLiteral("/proc/%1").arg(pid);
+    const QString program = programName(process);
+    if (program.isEmpty() || (program != self && program != u"lanternwick" && program != u"keelhouse"))
+        return false;
+    const qint64 started = startOf(process);
+    // The boot time is whole seconds: a second's leeway.
+    return started >= 0 && started <= qint64(file.st_ctim.tv_sec) + 1;
 }
 
 } // namespace
@@ -155,6 +191,12 @@ int AtomicFile::write(const QString& path, const QByteArray& data, mode_t mode, 
         if (existing == Existing::Replace ? ::rename(temporary.constData(), target.constData()) != 0
                                           : ::link(temporary.constData(), target.constData()) != 0)
             error = errno;
+        // A folder in the file's place: the file is what belongs there.
+        if (error == EISDIR && existing == Existing::Replace) {
+            error = setAside(path);
+            if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
+                error = errno;
+        }
     }
     if (error != 0 || existing == Existing::Keep)
         ::unlink(temporary.constData());
@@ -201,14 +243,44 @@ void AtomicFile::removeLeftovers(const QString& folder)
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         const QRegularExpressionMatch match = temporaryName.match(name);
-        if (!match.hasMatch() || isRunning(match.captured(1).toLongLong()))
-            continue;
         const QString path = folder + QLatin1Char('/') + name;
+        struct stat status {};
+        if (!match.hasMatch() || ::lstat(QFile::encodeName(path).constData(), &status) != 0
+            || isWriterRunning(match.captured(1).toLongLong(), status))
+            continue;
         if (::unlink(QFile::encodeName(path).constData()) == 0)
             LOG_INFO("Removed %1, left by a write that was cut short", path);
         else
             LOG_WARN("Failed removing %1, left by a write that was cut short: %2", path, describe(errno));
     }
+}
+
+bool AtomicFile::isRegularFile(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+int AtomicFile::makeWay(const QString& path, Links links)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    // Looked at, not opened: opening a device may already do something.
+    if ((links == Links::Follow ? ::stat(name.constData(), &status) : ::lstat(name.constData(), &status)) != 0)
+        return errno == ENOENT ? 0 : errno == ELOOP ? setAside(path) : errno;
+    return S_ISREG(status.st_mode) ? 0 : setAside(path);
+}
+
+int AtomicFile::setAside(const QString& path)
+{
+    const QString aside = QStringLiteral("%1.in-the-way-%2").arg(path).arg(QDateTime::currentMSecsSinceEpoch());
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0) {
+        const int error = errno;
+        LOG_ERROR("%1 is not a regular file and cannot be set aside: %2", path, describe(error));
+        return error;
+    }
+    LOG_WARN("%1 is not a regular file, set aside as %2", path, aside);
+    return 0;
 }
 
 QString AtomicFile::describe(int error)

@@ -46,8 +46,20 @@ public:
     // 0 once a symbolic link to target is at path, made as a write makes a
     // file, else the errno of the step that failed.
     static int makeLink(const QString& path, const QString& target, Existing existing);
-    // Removes the temporary files that writers no longer running left in folder.
+    // Removes the temporary files in folder that no running writer may still
+    // be at: one is only while its pid runs one of our programs (this one,
+    // lanternwick or keelhouse) that started before the file last changed.
     static void removeLeftovers(const QString& folder);
+
+    // For a path a library opens itself (the settings and their lock):
+    // anything there but a regular file (with Links::Follow, a link to one)
+    // is set aside, so the library finds a regular file or nothing. 0, else
+    // the errno of the step that failed.
+    static int makeWay(const QString& path, Links links);
+    // A regular file, not a link to one, is at path: the only kind read here.
+    static bool isRegularFile(const QString& path);
+    // Renames what is at path out of the way, naming both in the log.
+    static int setAside(const QString& path);
 
     // The system's words for an errno ("No space left on device").
     static QString describe(int error);

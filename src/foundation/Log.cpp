@@ -1,5 +1,7 @@
 #include "foundation/Log.h"
 
+#include "foundation/AtomicFile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
 #include <utility>
@@ -173,6 +176,10 @@ namespace {
 void open_log_file(uint64_t filesToKeep)
 {
     const QString path = log_directory();
+    // Ours to write into: a link there would put the logs wherever it leads.
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISDIR(status.st_mode))
+        AtomicFile::setAside(path);
     if (!QDir().mkpath(path)) {
         system_log(QStringLiteral("Failed creating logs directory at %1!").arg(path), QString::fromLocal8Bit(std::strerror(errno)));
         return;

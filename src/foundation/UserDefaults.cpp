@@ -1,5 +1,6 @@
 #include "foundation/UserDefaults.h"
 
+#include "foundation/AtomicFile.h"
 #include "foundation/Log.h"
 #include "foundation/PropertyList.h"
 
@@ -90,6 +91,17 @@ std::optional<quint64> toUnsigned(const QVariant& value)
     return ok && number >= 0 && number < 18446744073709551616.0 ? quint64(number) : 0;
 }
 
+// QSettings opens the file, and its QLockFile the lock, without a thought for
+// what they find: a pipe there blocks the open for good, a folder at the lock
+// makes the lock wait for ever. Only a regular file may be there for them; a
+// link at the settings file is followed, as dotfile managers link it on purpose.
+const QString& makeWayForSettings(const QString& filePath)
+{
+    AtomicFile::makeWay(filePath, AtomicFile::Links::Follow);
+    AtomicFile::makeWay(filePath + QStringLiteral(".lock"), AtomicFile::Links::Refuse);
+    return filePath;
+}
+
 QDateTime toDate(const QVariant& value)
 {
     if (isText(value))
@@ -101,7 +113,7 @@ QDateTime toDate(const QVariant& value)
 
 UserDefaults::UserDefaults(const QString& filePath, QObject* parent)
     : QObject(parent)
-    , m_settings(filePath, QSettings::IniFormat)
+    , m_settings(makeWayForSettings(filePath), QSettings::IniFormat)
 {
 }
 
@@ -110,6 +122,7 @@ UserDefaults::~UserDefaults() = default;
 void UserDefaults::synchronize()
 {
     const std::lock_guard lock(m_mutex);
+    makeWayForSettings(m_settings.fileName());
     m_settings.sync();
 }
 
@@ -198,6 +211,7 @@ void UserDefaults::store(const QString& keyPath, const QString& text)
             m_settings.setValue(settingsKey(keyPath), text);
         // Written at once so that another process, or another instance on the
         // same file, reads the new value.
+        makeWayForSettings(m_settings.fileName());
         m_settings.sync();
         if (m_settings.status() != QSettings::NoError)
             LOG_ERROR("Failed writing setting %1 to %2!", keyPath, m_settings.fileName());

@@ -1,5 +1,6 @@
 #include "keelhouse/KeelhouseServiceFile.h"
 
+#include "foundation/AtomicFile.h"
 #include "foundation/Log.h"
 #include "keelhouse/KeelhouseBus.h"
 #include "platform/linux/GioPtr.h"
@@ -7,9 +8,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <sys/stat.h>
 
 QString KeelhouseServiceFile::filePath()
 {
@@ -37,13 +37,15 @@ bool KeelhouseServiceFile::install(const QString& programPath, QDBusConnection b
         return false;
     }
     const QString path = filePath();
-    QFile existing(path);
-    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == *contents)
+    // Ours to write: a link there (to a file of the user's) is not followed,
+    // a pipe not waited on; either is set aside for the file.
+    AtomicFile::makeWay(path, AtomicFile::Links::Refuse);
+    QByteArray existing;
+    if (AtomicFile::read(path, contents->size(), &existing) == 0 && existing == *contents)
         return true;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*contents) != contents->size() || !file.commit()) {
-        LOG_ERROR("Failed writing the service file %1: %2", path, file.errorString());
+    if (const int failure = AtomicFile::write(path, *contents, S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH)) {
+        LOG_ERROR("Failed writing the service file %1: %2", path, AtomicFile::describe(failure));
         return false;
     }
     LOG_INFO("Wrote the service file %1", path);

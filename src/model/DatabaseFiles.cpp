@@ -17,6 +17,11 @@ bool DatabaseFiles::exists(const QString& path) const
     return QFileInfo::exists(path);
 }
 
+bool DatabaseFiles::holdsFile(const QString& path) const
+{
+    return AtomicFile::isRegularFile(path);
+}
+
 std::optional<QByteArray> DatabaseFiles::readFile(const QString& path, Error* error) const
 {
     QByteArray bytes;

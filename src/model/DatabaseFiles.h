@@ -22,6 +22,8 @@ public:
     qint64 maximumFileSize() const { return m_maximumFileSize; }
 
     virtual bool exists(const QString& path) const;
+    // Only a regular file there holds data; anything else is set aside by a write.
+    virtual bool holdsFile(const QString& path) const;
     // The whole file, read once; a file above the size limit is refused.
     virtual std::optional<QByteArray> readFile(const QString& path, Error* error) const;
     // Once the new file is written whole, beforeReplacing runs, then it replaces path.

@@ -172,7 +172,7 @@ void DatabaseSerializer::saveSessionBackup()
 
 bool DatabaseSerializer::hasSessionBackup() const
 {
-    return m_files->exists(sessionBackupFilename());
+    return m_files->holdsFile(sessionBackupFilename());
 }
 
 bool DatabaseSerializer::hasLostStore() const
@@ -279,13 +279,15 @@ QVariantMap DatabaseSerializer::dictionaryRepresentationOfContext(ObjectContext&
 void DatabaseSerializer::backUpBeforeSaving(bool useLastChangeBackup)
 {
     Error error;
+    bool written = true;
     if (useLastChangeBackup) {
-        if (m_files->exists(storeFilename()) && !m_files->copyFile(storeFilename(), lastChangeBackupFilename(), &error))
+        written = !m_files->exists(storeFilename()) || m_files->copyFile(storeFilename(), lastChangeBackupFilename(), &error);
+        if (!written)
             LOG_WARN("Failed saving backup of database prior to saving! %1", error);
-        return;
+    } else if (m_initialValuesFromStore && isSomeDataPresentInDictionaryRepresentation(*m_initialValuesFromStore)) {
+        written = saveDictionaryRepresentation(*m_initialValuesFromStore, sessionBackupFilename(), &error);
     }
-    if (m_initialValuesFromStore && isSomeDataPresentInDictionaryRepresentation(*m_initialValuesFromStore))
-        saveDictionaryRepresentation(*m_initialValuesFromStore, sessionBackupFilename(), &error);
+    m_backupFailure = written ? std::nullopt : std::optional(error);
 }
 
 bool DatabaseSerializer::saveDictionaryRepresentation(const QVariantMap& dictionary, const QString& path, Error* error,

@@ -52,6 +52,8 @@ public:
     // backup, as a save with the session backup does first.
     void saveSessionBackup();
     bool hasSessionBackup() const;
+    // Why the last backup a save made could not be written; nothing once one was.
+    const std::optional<Error>& backupFailure() const { return m_backupFailure; }
     // The store this session loaded or wrote is gone from the disk (a
     // clean-up tool took it, or its folder): the next save must write it
     // even without a change.
@@ -107,4 +109,5 @@ private:
     std::optional<QVariantMap> m_initialValuesFromStore;
     bool m_hasUnwrittenChanges = false;
     bool m_hasWrittenStore = false;
+    std::optional<Error> m_backupFailure;
 };

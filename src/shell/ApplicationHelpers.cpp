@@ -452,8 +452,10 @@ void ApplicationHelpers::removeUnusedKeptAutostartEntries()
     // A restored file brings its items back, with the copies they name.
     DatabaseSerializer& files = databaseSerializer();
     for (const QString& file : { files.storeFilename(), files.sessionBackupFilename(), files.lastChangeBackupFilename() }) {
-        const std::optional<QVariantMap> contents = QFileInfo::exists(file) ? databaseContentsFromFile(file) : std::nullopt;
-        if (!contents && QFileInfo::exists(file)) {
+        // Anything but a file in a backup's place holds no items (a save sets it aside).
+        const bool held = AtomicFile::isRegularFile(file);
+        const std::optional<QVariantMap> contents = held ? databaseContentsFromFile(file) : std::nullopt;
+        if (!contents && held) {
             LOG_WARN("Keeping every copy of autostart entries: %1 cannot be read.", file);
             return;
         }
@@ -850,6 +852,7 @@ bool ApplicationHelpers::saveDataToDiskUsingChangeBackup(bool useLastChangeBacku
         if (!useLastChangeBackup && (serializer.hasWrittenStoreThisSession() || !serializer.hasSessionBackup())) {
             LOG_VERBOSE("No changes since the last save, backing up the session's start only...");
             serializer.saveSessionBackup();
+            showBackupFailure();
         } else {
             LOG_VERBOSE("No changes, nothing to save...");
         }
@@ -868,6 +871,23 @@ bool ApplicationHelpers::saveDataToDiskUsingChangeBackup(bool useLastChangeBacku
         return false;
     }
     m_saveFailureShown = false;
+    showBackupFailure();
     m_parts.notificationCenter->post(MHInternalNotifications::MHDataDidSaveToDisk, context);
     return true;
+}
+
+void ApplicationHelpers::showBackupFailure()
+{
+    const std::optional<Error>& failure = databaseSerializer().backupFailure();
+    if (!failure) {
+        m_backupFailureShown = false;
+        return;
+    }
+    // Told whatever the notification setting: the user counts on the backup
+    // the day the store is lost.
+    if (!m_backupFailureShown) {
+        const Localizator& texts = Localizator::shared();
+        m_backupFailureShown = m_parts.notifications->notify(texts.notificationTitleForFailedBackup(),
+                                                             texts.notificationTextForFailedBackupWithError(*failure));
+    }
 }

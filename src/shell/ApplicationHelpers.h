@@ -215,6 +215,8 @@ public:
     // After a restore that is followed by a relaunch, or a conversion of an
     // old store that failed: from now on no save writes the store file.
     void preventSavingUntilRelaunch();
+    // Tells the user once of a run of backups that could not be written.
+    void showBackupFailure();
     bool isSavingPreventedUntilRelaunch() const { return m_savingPreventedUntilRelaunch; }
 
     // The old SQLite store of an earlier release, read from a copy and brought
@@ -278,8 +280,9 @@ private:
     std::shared_ptr<ErrorRecoveryAttempter> m_recoveryAttempter;
     bool m_databaseInitializationUserChoseQuit = false;
     bool m_savingPreventedUntilRelaunch = false;
-    // The user has been told of the current run of failed saves.
+    // The user has been told of the current run of failed saves, and of failed backups.
     bool m_saveFailureShown = false;
+    bool m_backupFailureShown = false;
     bool m_isSharedSystemItemHelpers = false;
 
     std::unique_ptr<LoginItemsHandler> m_systemItemsHandler;

@@ -113,25 +113,65 @@ bool SingleInstance::lockDataFolder(int waitMs)
     return true;
 }
 
+namespace {
+
+// Another account can bind any abstract name first, so a name that is taken
+// counts only when its holder is a process of this user, as the credentials
+// of the socket it listens on tell. A holder that does not answer (full,
+// or not listening) is proven nothing.
+bool isHeldByThisUser(const sockaddr_un& address, socklen_t length)
+{
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (probe < 0)
+        return false;
+    ucred holder {};
+    socklen_t size = sizeof holder;
+    const bool answered = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), length) == 0
+        && ::getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &holder, &size) == 0;
+    ::close(probe);
+    if (answered && holder.uid == ::getuid())
+        return true;
+    if (answered)
+        LOG_WARN("The claim on the data folder is held by another account (user %1, process %2), its lock file alone decides",
+                 qint64(holder.uid), qint64(holder.pid));
+    else
+        LOG_WARN("The claim on the data folder is held by a process that does not answer, its lock file alone decides");
+    return false;
+}
+
+} // namespace
+
+QByteArray SingleInstance::claimName(const QString& dataFolder)
+{
+    const QString canonical = QFileInfo(dataFolder).canonicalFilePath();
+    return "lanternwick-" + QByteArray::number(::getuid()) + '-'
+        + QCryptographicHash::hash(QFile::encodeName(canonical.isEmpty() ? QDir::cleanPath(QDir(dataFolder).absolutePath()) : canonical),
+                                   QCryptographicHash::Sha256)
+              .toHex();
+}
+
 bool SingleInstance::claimDataFolder(const QString& folder)
 {
-    if (m_claim >= 0)
+    if (m_claim >= 0 || m_claimLeftToLock)
         return true;
     // Abstract: no file stands for it, so nothing done on the disk deletes or
     // replaces it, and it goes with the process however that ends.
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    const QByteArray name = "lanternwick-" + QByteArray::number(::getuid()) + '-'
-        + QCryptographicHash::hash(QFile::encodeName(canonical.isEmpty() ? QDir::cleanPath(QDir(folder).absolutePath()) : canonical),
-                                   QCryptographicHash::Sha256).toHex();
+    const QByteArray name = claimName(folder);
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
     const int claim = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (claim < 0)
         return false;
-    if (::bind(claim, reinterpret_cast<const sockaddr*>(&address), socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()))) != 0) {
+    // Listening lets a later start ask who holds it; nothing is accepted.
+    if (::bind(claim, reinterpret_cast<const sockaddr*>(&address), length) != 0 || ::listen(claim, 16) != 0) {
         const int failure = errno;
         ::close(claim);
+        if (failure == EADDRINUSE && !isHeldByThisUser(address, length)) {
+            m_claimLeftToLock = true;
+            return true;
+        }
         errno = failure;
         return false;
     }
@@ -146,6 +186,7 @@ void SingleInstance::releaseDataFolder()
             ::close(*descriptor);
         *descriptor = -1;
     }
+    m_claimLeftToLock = false;
 }
 
 bool SingleInstance::activateRunningInstance()

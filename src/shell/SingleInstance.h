@@ -5,7 +5,9 @@
 // folder across sessions (two logins of one user, a nested session): the
 // owner also holds an abstract socket named after the user and the data
 // folder, and an flock on a lock file in that folder, so that two copies
-// never write over each other's edits, whatever happens to the folder.
+// never write over each other's edits, whatever happens to the folder. The
+// socket's name counts only when a process of this user holds it: another
+// account can take any name, and then the lock file alone decides.
 #include <QDBusConnection>
 #include <QObject>
 #include <functional>
@@ -34,6 +36,9 @@ public:
     // cannot be taken for any other reason is taken for another copy's; a data
     // folder that cannot be made leaves the socket alone to decide.
     Claim claim(int lockWaitMs = 0);
+    // The name of the abstract socket that claims dataFolder.
+    static QByteArray claimName(const QString& dataFolder);
+
     // Asks the owner of the name to come forward; false when nobody answered.
     bool activateRunningInstance();
 
@@ -47,7 +52,8 @@ private:
     // False when another process holds the socket or the lock, or the lock
     // cannot be taken.
     bool lockDataFolder(int waitMs);
-    // False with errno set when the socket cannot be bound.
+    // False with errno set when the socket cannot be bound; true also when
+    // another account holds its name (see m_claimLeftToLock).
     bool claimDataFolder(const QString& folder);
     void releaseDataFolder();
 
@@ -57,4 +63,6 @@ private:
     bool m_owned = false;
     int m_lockFile = -1;
     int m_claim = -1;
+    // The socket's name is another account's: the lock file alone decides.
+    bool m_claimLeftToLock = false;
 };

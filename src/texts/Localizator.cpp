@@ -167,6 +167,17 @@ QString Localizator::notificationTextForFailedSaveWithError(const Error& error) 
         .arg(error.description());
 }
 
+QString Localizator::notificationTitleForFailedBackup() const
+{
+    return localized("Failed backing up Lanternwick database!");
+}
+
+QString Localizator::notificationTextForFailedBackupWithError(const Error& error) const
+{
+    return localized("Your changes are on disk, but their backup is not (%1). Lanternwick tries again at the next save.")
+        .arg(error.description());
+}
+
 QString Localizator::errorForFailedDatabaseInitializationDeleteButton() const
 {
     return localized("Delete database");

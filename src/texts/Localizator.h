@@ -63,6 +63,9 @@ public:
     QString oldDatabaseConversionChangesTitle() const;
     QString oldDatabaseConversionChangesText(const QVariantMap& changed, const SystemItemHelping& helpers) const;
     QString notificationTextForFailedSaveWithError(const Error& error) const;
+    // The notification of a backup that could not be written (the save went on).
+    QString notificationTitleForFailedBackup() const;
+    QString notificationTextForFailedBackupWithError(const Error& error) const;
     // The notification of a path or name refused because it holds characters
     // the database file cannot keep; those show as U+FFFD.
     QString notificationTitleForRefusedText() const;

@@ -3,6 +3,7 @@
 // helper programs, and settings for a short countdown and auto close.
 #include "../keelhouse/PrivateBus.h"
 #include "support/EndToEnd.h"
+#include "support/OtherAccountSocket.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/TestHome.h"
 
@@ -14,6 +15,7 @@
 #include "model/DBLoginGroup.h"
 #include "model/DatabaseSerializer.h"
 #include "model/ObjectContext.h"
+#include "shell/SingleInstance.h"
 #include "texts/Localizator.h"
 
 #include <QCoreApplication>
@@ -29,8 +31,10 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <tuple>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <utility>
@@ -572,6 +576,31 @@ TEST_F(LanternwickEndToEndTest, AStartAndAQuitWithoutAChangeGiveAStoreItsSession
     EXPECT_EQ(readFile(storePath() + ".backup"), stored);
 }
 
+// A folder in each backup's place: the quit sets the session backup's
+// aside and writes the backup, and the one that stays (no change was made)
+// does not keep the quit from removing a kept entry copy no item uses.
+TEST_F(LanternwickEndToEndTest, AFolderInABackupsPlaceIsSetAsideAndKeepsNothing)
+{
+    writeSettings();
+    UserDefaults(home + "/.config/Lanternwick/Lanternwick.conf").setIsLanternwickEnabled(false);
+    first = helper("first");
+    writeItems([&](ObjectContext& objects, const std::function<void(DBLoginItem*)>& append) {
+        append(objects.createFileItemWithPath(first));
+    });
+    const QByteArray stored = readFile(storePath());
+    for (const char* backup : { ".backup", ".backup~" })
+        ASSERT_TRUE(QDir().mkpath(storePath() + backup + "/inside"));
+    const QString unused = dataFolder() + "/AutostartEntries/unused.desktop";
+    writeFile(unused, "[Desktop Entry]\nType=Application\nName=Unused\nExec=true\n");
+
+    const Ending ending = endWithSignal(SIGTERM, [](const QString& output) { return output.contains("Starting initial processes"); });
+    expectCleanEnd(ending, 30000);
+    EXPECT_EQ(readFile(storePath()), stored);
+    EXPECT_EQ(readFile(storePath() + ".backup"), stored);
+    EXPECT_EQ(QDir(dataFolder()).entryList({ "Lanternwick.plist.backup.in-the-way-*" }, QDir::Dirs).size(), 1);
+    EXPECT_FALSE(QFile::exists(unused)) << ending.output.toStdString();
+}
+
 // A kill during the wait for an item: the next start in the same login
 // neither waits out again the delay before it nor waits the whole limit for
 // that item, which it started before the kill and which has ended since.
@@ -764,8 +793,101 @@ TEST_F(LanternwickEndToEndTest, ALinkOrAPipeInPlaceOfAFileIsNeitherFollowedNorWa
     expectCleanEnd(damaged, 30000);
 }
 
+// What libraries open for the program: a pipe, a folder or a link at the
+// settings' lock and a pipe at the settings file (the settings are then the
+// factory's) hold nothing; the service file a link to a file of the user's
+// is not followed, a pipe there not waited on. Each is set aside and named
+// in the log, the login runs its three items, and a logout ends the program
+// at once (a program held up would end only by the quit's deadline, with
+// status 1; the time bound itself stays loose for a loaded machine). A link
+// at the settings file alone is kept and written through.
+TEST_F(LanternwickEndToEndTest, NothingInTheWayOfTheSettingsOrTheServiceFileHoldsTheLogin)
+{
+    first = helper("first");
+    second = helper("second");
+    third = helper("third");
+    writeDatabase();
+    const QString settings = home + "/.config/Lanternwick/Lanternwick.conf";
+    const QString serviceFile = home + "/.local/share/dbus-1/services/com.mossharbour.Lanternwick2.Keelhouse.service";
+    const QString precious = home + "/precious";
+    writeFile(precious, "precious user data");
+    const auto pipe = [](const QByteArray& at) { return ::mkfifo(at.constData(), 0600); };
+    const auto folder = [](const QByteArray& at) { return ::mkdir(at.constData(), 0700); };
+    const auto link = [&](const QByteArray& at) { return ::symlink(QFile::encodeName(precious).constData(), at.constData()); };
+    const QList<std::tuple<const char*, QString, std::function<int(const QByteArray&)>>> obstacles {
+        { "a pipe at the settings' lock", settings + ".lock", pipe },
+        { "a folder at the settings' lock", settings + ".lock", folder },
+        { "a link at the settings' lock", settings + ".lock", link },
+        { "a pipe at the settings", settings, pipe },
+        { "a link at the service file", serviceFile, link },
+        { "a pipe at the service file", serviceFile, pipe },
+    };
+    for (const auto& [what, at, make] : obstacles) {
+        SCOPED_TRACE(what);
+        QDir(QFileInfo(settings).path()).removeRecursively();
+        QDir(QFileInfo(serviceFile).path()).removeRecursively();
+        QDir(home + "/.local/state/Lanternwick").removeRecursively();
+        for (const QString& item : { first, second, third })
+            QFile::remove(marker(item));
+        writeSettings();
+        QDir().mkpath(QFileInfo(at).path());
+        QFile::remove(at);
+        ASSERT_EQ(make(QFile::encodeName(at)), 0);
+
+        const Ending ending = endWithSignal(SIGTERM, [&](const QString&) {
+            return QFile::exists(marker(first)) && QFile::exists(marker(second)) && QFile::exists(marker(third));
+        });
+        expectCleanEnd(ending, 30000);
+        EXPECT_TRUE(ending.output.contains(QStringLiteral("%1 is not a regular file, set aside as %1.in-the-way-").arg(at)))
+            << ending.output.toStdString();
+        EXPECT_EQ(readFile(precious), "precious user data");
+    }
+
+    // A link at the settings file is the user's own (a dotfile manager's): it
+    // stays, and the quit writes the settings through it.
+    QDir(QFileInfo(settings).path()).removeRecursively();
+    writeSettings();
+    const QString dotfile = home + "/dotfiles/Lanternwick.conf";
+    QDir().mkpath(QFileInfo(dotfile).path());
+    ASSERT_TRUE(QFile::rename(settings, dotfile));
+    ASSERT_TRUE(QFile::link(dotfile, settings));
+    ASSERT_FALSE(UserDefaults(dotfile).hasUserValue("LastBootTime"));
+    for (const QString& item : { first, second, third })
+        QFile::remove(marker(item));
+    const Ending linked = endWithSignal(SIGTERM, [&](const QString&) { return QFile::exists(marker(third)); });
+    expectCleanEnd(linked, 30000);
+    EXPECT_TRUE(QFileInfo(settings).isSymLink());
+    EXPECT_TRUE(UserDefaults(dotfile).hasUserValue("LastBootTime")) << linked.output.toStdString();
+}
+
+// Anyone on the machine can bind the name of the one-copy claim first (it
+// is made of public facts): a process of another account holding it, or
+// listening on it, does not keep this user's login from running.
+TEST_F(LanternwickEndToEndTest, AnotherAccountHoldingTheClaimsNameDoesNotStopTheLogin)
+{
+    if (!OtherAccountSocket::canBeMade())
+        GTEST_SKIP() << "only root can start a process of another account";
+    first = helper("first");
+    writeSettings();
+    writeItems([&](ObjectContext& objects, const std::function<void(DBLoginItem*)>& append) {
+        append(objects.createFileItemWithPath(first));
+    });
+    for (const bool listening : { false, true }) {
+        SCOPED_TRACE(listening ? "listening" : "bound only");
+        QFile::remove(marker(first));
+        const OtherAccountSocket squatter(SingleInstance::claimName(dataFolder()), listening);
+        ASSERT_TRUE(squatter.isBound());
+        const Ending ending = runToItsEnd();
+        ASSERT_TRUE(ending.ended) << ending.output.toStdString();
+        EXPECT_EQ(ending.exitCode, 0) << ending.output.toStdString();
+        EXPECT_TRUE(QFile::exists(marker(first))) << ending.output.toStdString();
+        EXPECT_FALSE(ending.output.contains("already runs in another session")) << ending.output.toStdString();
+    }
+}
+
 // The temporary files of writes that were killed (the program's in its data
-// folder, the service's in the autostart folder) are gone after a start.
+// folder, the service's in the autostart folder) are gone after a start,
+// also those named after a process that runs but is no writer of ours.
 TEST_F(LanternwickEndToEndTest, AStartRemovesTheTemporaryFilesOfKilledWrites)
 {
     first = helper("first");
@@ -773,14 +895,14 @@ TEST_F(LanternwickEndToEndTest, AStartRemovesTheTemporaryFilesOfKilledWrites)
     writeItems([&](ObjectContext& objects, const std::function<void(DBLoginItem*)>& append) {
         append(objects.createFileItemWithPath(first));
     });
-    // No process has a number this high.
-    const QString leftover = "lanternwick-999999999-aB3dE9";
-    writeFile(dataFolder() + "/.Lanternwick.plist." + leftover, readFile(storePath()));
-    writeFile(home + "/.config/autostart/.e0700.desktop." + leftover, "[Desktop Entry]\n");
+    // No process has a number this high; pid 1 always runs, and is no
+    // writer of ours.
+    for (const QString leftover : { "lanternwick-999999999-aB3dE9", "lanternwick-1-aB3dE9" }) {
+        writeFile(dataFolder() + "/.Lanternwick.plist." + leftover, readFile(storePath()));
+        writeFile(home + "/.config/autostart/.e0700.desktop." + leftover, "[Desktop Entry]\n");
+    }
     const Ending ending = runToItsEnd();
     ASSERT_TRUE(ending.ended) << ending.output.toStdString();
-    EXPECT_FALSE(QFile::exists(dataFolder() + "/.Lanternwick.plist." + leftover)) << ending.output.toStdString();
-    EXPECT_FALSE(QFile::exists(home + "/.config/autostart/.e0700.desktop." + leftover)) << ending.output.toStdString();
     for (const QString& folder : { dataFolder(), home + "/.config/autostart" })
         EXPECT_TRUE(QDir(folder).entryList({ "*lanternwick-*" }, QDir::Files | QDir::Hidden).isEmpty()) << folder.toStdString();
 }

@@ -139,6 +139,48 @@ TEST(AtomicFile, OpensOnlyRegularFilesAndSetsAsideWhatIsInTheWay)
     EXPECT_EQ(AtomicFile::read(folder + "/pipe2", 1024, &data, AtomicFile::Links::Follow), AtomicFile::kNotARegularFile);
 }
 
+// A folder where a file is to be replaced is set aside for it (a backup
+// would otherwise never be written again).
+TEST(AtomicFile, AWriteSetsAsideAFolderInTheFilesPlace)
+{
+    const QString folder = freshTestFolder("atomic-folder-in-the-way");
+    ASSERT_TRUE(QDir().mkpath(folder + "/store.plist.backup~/inside"));
+    EXPECT_EQ(AtomicFile::write(folder + "/store.plist.backup~", "backup", 0600), 0);
+    EXPECT_EQ(readFile(folder + "/store.plist.backup~"), "backup");
+    const QStringList aside = QDir(folder).entryList({ "store.plist.backup~.in-the-way-*" }, QDir::Dirs);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(folder + "/" + aside.first() + "/inside"));
+}
+
+// Before a library opens a path itself: only a regular file (or, where
+// links are followed, a link to one) stays; the rest is set aside.
+TEST(AtomicFile, MakesWayForALibraryThatOpensThePathItself)
+{
+    const QString folder = freshTestFolder("atomic-make-way");
+    ASSERT_EQ(AtomicFile::write(folder + "/file", "data", 0600), 0);
+    ASSERT_EQ(::symlink("file", QFile::encodeName(folder + "/link").constData()), 0);
+    ASSERT_EQ(::symlink("missing", QFile::encodeName(folder + "/dangling").constData()), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/pipe").constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/piped").constData(), 0600), 0);
+    ASSERT_EQ(::symlink("piped", QFile::encodeName(folder + "/link-to-pipe").constData()), 0);
+    ASSERT_TRUE(QDir(folder).mkdir("folder"));
+
+    for (const QString name : { "file", "link", "dangling", "missing" })
+        EXPECT_EQ(AtomicFile::makeWay(folder + "/" + name, AtomicFile::Links::Follow), 0) << name.toStdString();
+    for (const QString name : { "pipe", "folder", "link-to-pipe" })
+        EXPECT_EQ(AtomicFile::makeWay(folder + "/" + name, AtomicFile::Links::Follow), 0) << name.toStdString();
+    EXPECT_EQ(AtomicFile::makeWay(folder + "/link", AtomicFile::Links::Refuse), 0);
+    EXPECT_EQ(AtomicFile::makeWay(folder + "/file", AtomicFile::Links::Refuse), 0);
+
+    QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (QString& name : left)
+        name.remove(QRegularExpression("-\\d+$"));
+    left.sort();
+    EXPECT_EQ(left, QStringList({ "dangling", "file", "folder.in-the-way", "link-to-pipe.in-the-way", "link.in-the-way",
+                                  "pipe.in-the-way", "piped" }));
+    EXPECT_EQ(readFile(folder + "/file"), "data");
+}
+
 // A link takes a file's place in one step, as a write does; Keep leaves
 // what is there.
 TEST(AtomicFile, MakesALinkInPlaceOfAFileOrBesideIt)
@@ -158,21 +200,30 @@ TEST(AtomicFile, MakesALinkInPlaceOfAFileOrBesideIt)
               QStringList({ "entry", "other" }));
 }
 
-// Only temporary files of writers that no longer run are removed.
+// Only temporary files a writer of ours that still runs may be at are kept:
+// its pid runs one of our programs (here the test's own), started before the
+// file. Pid 1 and a pid another program has now are no writer of ours.
 TEST(AtomicFile, RemovesTheLeftoversOfWritersThatNoLongerRun)
 {
     const QString folder = freshTestFolder("atomic-leftovers");
+    QProcess other;
+    other.start("sleep", { "60" });
+    ASSERT_TRUE(other.waitForStarted(5000));
     // Above the highest process ID the kernel gives out.
     const QString dead = QStringLiteral(".store.plist.lanternwick-999999999-aB3dE9");
+    const QString init = QStringLiteral(".store.plist.lanternwick-1-aB3dE9");
+    const QString reused = QStringLiteral(".store.plist.lanternwick-%1-aB3dE9").arg(other.processId());
     const QString running = QStringLiteral(".store.plist.lanternwick-%1-Zz09aq").arg(::getpid());
     const QStringList others { ".store.plist.XXXXXX", "store.plist", ".other.lanternwick-notapid-aB3dE9" };
-    for (const QString& name : QStringList { dead, running } + others)
+    for (const QString& name : QStringList { dead, init, reused, running } + others)
         ASSERT_EQ(AtomicFile::write(folder + "/" + name, "bytes", 0600), 0);
     // The link a killed writer was about to put in place, dangling or not.
     const QString deadLink = QStringLiteral(".entry.desktop.lanternwick-999999999-Qw12Er");
     ASSERT_EQ(::symlink("../dotfiles/entry.desktop", QFile::encodeName(folder + "/" + deadLink).constData()), 0);
 
     AtomicFile::removeLeftovers(folder);
+    other.kill();
+    other.waitForFinished(5000);
     EXPECT_FALSE(QFileInfo(folder + "/" + deadLink).isSymLink());
     const QStringList kept = others + QStringList { running };
     const QStringList left = entries(folder);

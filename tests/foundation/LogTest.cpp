@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -203,4 +204,19 @@ TEST_F(LogFileTest, UncreatableFolderLeavesStandardOutputOnly)
     log_initialize(true, 10);
     EXPECT_TRUE(log_file_path().isEmpty());
     LOG_NORMAL("still written to standard output");
+}
+
+// A link at the log folder is set aside, not written through: the logs stay
+// in the program's own folder and the link's target stays empty.
+TEST_F(LogFileTest, ALinkAtTheFolderIsSetAsideNotFollowed)
+{
+    const QString elsewhere = freshTestFolder("log-link-target");
+    QDir().mkpath(state + "/Lanternwick");
+    ASSERT_TRUE(QFile::link(elsewhere, logs));
+    log_initialize(true, 10);
+    LOG_NORMAL("kept at home");
+    EXPECT_FALSE(QFileInfo(logs).isSymLink());
+    EXPECT_TRUE(log_file_path().startsWith(logs + "/")) << log_file_path().toStdString();
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    EXPECT_EQ(QDir(state + "/Lanternwick").entryList({ "log.in-the-way-*" }, QDir::AllEntries | QDir::System).size(), 1);
 }

@@ -3,12 +3,17 @@
 #include "foundation/UserDefaults.h"
 #include "support/TestHome.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTimeZone>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +51,54 @@ TEST_F(UserDefaultsTest, StandardFileFollowsXdgConfigHome)
 {
     EXPECT_EQ(UserDefaults::standardFilePath(), qEnvironmentVariable("XDG_CONFIG_HOME") + "/Lanternwick/Lanternwick.conf");
     EXPECT_EQ(UserDefaults::standard().filePath(), UserDefaults::standardFilePath());
+}
+
+// A pipe, a folder or a link at the settings' lock, and a pipe at the
+// settings file: neither the start nor a write waits on them; each is set
+// aside and the setting written. The link's target stays as it was.
+TEST_F(UserDefaultsTest, WhatIsInTheWayOfTheFileOrItsLockIsSetAside)
+{
+    const QString folder = QFileInfo(path).path();
+    const QString precious = freshTestFolder("defaults-elsewhere") + "/precious";
+    QFile file(precious);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("precious user data");
+    file.close();
+    const QList<std::pair<QString, std::function<int(const QByteArray&)>>> obstacles {
+        { "lock", [](const QByteArray& at) { return ::mkfifo(at.constData(), 0600); } },
+        { "lock", [](const QByteArray& at) { return ::mkdir(at.constData(), 0700); } },
+        { "lock", [&](const QByteArray& at) { return ::symlink(QFile::encodeName(precious).constData(), at.constData()); } },
+        { "file", [](const QByteArray& at) { return ::mkfifo(at.constData(), 0600); } },
+    };
+    quint64 written = 0;
+    for (const auto& [where, make] : obstacles) {
+        defaults.reset();
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        const QString at = where == "lock" ? path + ".lock" : path;
+        ASSERT_EQ(make(QFile::encodeName(at)), 0) << written;
+        defaults = std::make_unique<UserDefaults>(path);
+        defaults->setLoggingNumberOfFilesToKeep(++written);
+        EXPECT_EQ(UserDefaults(path).loggingNumberOfFilesToKeep(), written);
+        EXPECT_EQ(QDir(folder).entryList({ QFileInfo(at).fileName() + ".in-the-way-*" }, QDir::AllEntries | QDir::System).size(), 1)
+            << written;
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "precious user data");
+}
+
+// Dotfile managers link the settings file on purpose: it stays a link, and
+// the settings are written into its target.
+TEST_F(UserDefaultsTest, ALinkAtTheFileIsWrittenThrough)
+{
+    defaults.reset();
+    const QString target = freshTestFolder("defaults-dotfiles") + "/Lanternwick.conf";
+    QFile::remove(path);
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+    defaults = std::make_unique<UserDefaults>(path);
+    defaults->setLoggingNumberOfFilesToKeep(7);
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(UserDefaults(target).loggingNumberOfFilesToKeep(), 7u);
 }
 
 TEST_F(UserDefaultsTest, ValuesKeepTheirTypeThroughTheFile)

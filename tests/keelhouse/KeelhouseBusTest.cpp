@@ -18,12 +18,15 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <csignal>
 #include <gio/gio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -211,6 +214,34 @@ TEST(KeelhouseServiceFileTest, WritesAQuotedExecOnceAndRefusesUnsafePaths)
     QFile file(KeelhouseServiceFile::filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), contents);
+}
+
+// A link at the service file (to a file of the user's) is not followed, a
+// pipe there not waited on: each is set aside and the file written.
+TEST(KeelhouseServiceFileTest, ALinkOrAPipeInTheFilesPlaceIsSetAside)
+{
+    const QString program = freshTestFolder("prog-in-the-way") + "/keelhouse";
+    const QString path = KeelhouseServiceFile::filePath();
+    const QString precious = freshTestFolder("service-elsewhere") + "/precious";
+    QFile user(precious);
+    ASSERT_TRUE(user.open(QIODevice::WriteOnly));
+    user.write("precious user data");
+    user.close();
+    QDBusConnection none("none");
+    for (const bool link : { true, false }) {
+        QDir(QFileInfo(path).path()).removeRecursively();
+        QDir().mkpath(QFileInfo(path).path());
+        const QByteArray at = QFile::encodeName(path);
+        ASSERT_EQ(link ? ::symlink(QFile::encodeName(precious).constData(), at.constData()) : ::mkfifo(at.constData(), 0600), 0);
+        ASSERT_TRUE(KeelhouseServiceFile::install(program, none)) << link;
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), *KeelhouseServiceFile::contentsFor(program));
+        EXPECT_EQ(QDir(QFileInfo(path).path()).entryList({ "*.in-the-way-*" }, QDir::AllEntries | QDir::System).size(), 1);
+    }
+    ASSERT_TRUE(user.open(QIODevice::ReadOnly));
+    EXPECT_EQ(user.readAll(), "precious user data");
 }
 
 } // namespace

@@ -99,12 +99,22 @@ TEST_F(DatabaseBackupTest, FailedBackupKeepsThePreviousOneAndStillSaves)
     EXPECT_TRUE(serializer->saveDatabaseFromManagedObjectContext(context, true, nullptr));
     EXPECT_EQ(fileBytes(lastChangeBackup), "previous backup");
     EXPECT_EQ(PropertyList::dictionaryFromFile(store).value().value("application").toList().size(), 2);
+    // Kept for the user to be told, until a backup is written again.
+    ASSERT_TRUE(serializer->backupFailure());
+    EXPECT_EQ(serializer->backupFailure()->description(), "Permission denied");
+    failingPaths.clear();
+    addDelay(3);
+    EXPECT_TRUE(serializer->saveDatabaseFromManagedObjectContext(context, true, nullptr));
+    EXPECT_FALSE(serializer->backupFailure());
 }
 
-TEST_F(DatabaseBackupTest, FolderInPlaceOfABackupNeitherStopsTheSaveNorIsRemoved)
+// A folder in a backup's place neither stops the save nor the backup: it is
+// set aside with what it holds, and the backup written in its place.
+TEST_F(DatabaseBackupTest, FolderInPlaceOfABackupIsSetAsideForTheBackup)
 {
     addDelay(1);
     ASSERT_TRUE(serializer->saveDatabaseFromManagedObjectContext(context, true, nullptr));
+    const QByteArray first = fileBytes(store);
     ObjectContext loaded(texts);
     ASSERT_TRUE(serializer->loadDatabaseToManagedObjectContext(loaded, nullptr)); // the session backup's content
     ASSERT_TRUE(QDir().mkpath(lastChangeBackup + "/inside"));
@@ -113,9 +123,16 @@ TEST_F(DatabaseBackupTest, FolderInPlaceOfABackupNeitherStopsTheSaveNorIsRemoved
     addDelay(2);
     EXPECT_TRUE(serializer->saveDatabaseFromManagedObjectContext(context, true, nullptr));
     EXPECT_TRUE(serializer->saveDatabaseFromManagedObjectContext(context, false, nullptr));
-    EXPECT_TRUE(QFileInfo::exists(lastChangeBackup + "/inside"));
-    EXPECT_TRUE(QFileInfo::exists(sessionBackup + "/inside"));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList { "Lanternwick.plist" }) << "no temporary file left behind";
+    EXPECT_FALSE(serializer->backupFailure());
+    EXPECT_EQ(fileBytes(lastChangeBackup), first);
+    EXPECT_EQ(fileBytes(sessionBackup), first);
+    for (const QString& backup : { lastChangeBackup, sessionBackup }) {
+        const QStringList aside = QDir(folder).entryList({ QFileInfo(backup).fileName() + ".in-the-way-*" }, QDir::Dirs);
+        ASSERT_EQ(aside.size(), 1) << backup.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(folder + "/" + aside.first() + "/inside"));
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({ "Lanternwick.plist", "Lanternwick.plist.backup", "Lanternwick.plist.backup~" }))
+        << "no temporary file left behind";
 }
 
 TEST_F(DatabaseBackupTest, FailedStoreWriteIsReportedKeepsTheFileAndIsWrittenNextTime)

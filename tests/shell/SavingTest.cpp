@@ -13,6 +13,26 @@
 
 namespace {
 
+// The backup of the last change cannot be written while told so.
+class UnwritableBackupFiles : public DatabaseFiles {
+public:
+    explicit UnwritableBackupFiles(bool* failBackups)
+        : m_failBackups(failBackups)
+    {
+    }
+    bool writeFile(const QByteArray& bytes, const QString& path, Error* error, const std::function<void()>& beforeReplacing) override
+    {
+        if (*m_failBackups && path.endsWith(".backup~")) {
+            *error = Error("Test", 1, QStringLiteral("Cannot write %1: Read-only file system").arg(path));
+            return false;
+        }
+        return DatabaseFiles::writeFile(bytes, path, error, beforeReplacing);
+    }
+
+private:
+    bool* m_failBackups;
+};
+
 class SavingTest : public ShellTest {
 protected:
     void SetUp() override
@@ -228,6 +248,74 @@ TEST_F(SavingTest, AFailedSaveIsShownOncePerFailure)
     EXPECT_EQ(shownNow().size(), 2);
 }
 
+// A folder in a backup's place is set aside and the backup written; the
+// session backup counts as missing while only a folder is there.
+TEST_F(SavingTest, AFolderInABackupsPlaceIsSetAsideForTheBackup)
+{
+    ApplicationHelpers& first = startWithContext();
+    addDelayItem(1);
+    ASSERT_TRUE(first.saveDataToDiskUsingChangeBackup(true));
+    const QByteArray sessionStart = readFile(store());
+    for (const QString& backup : { lastChangeBackup(), sessionBackup() })
+        ASSERT_TRUE(QDir().mkpath(backup + "/inside"));
+
+    ApplicationHelpers& second = startWithContext();
+    addDelayItem(2);
+    ASSERT_TRUE(second.saveDataToDiskUsingChangeBackup(true));
+    EXPECT_EQ(readFile(lastChangeBackup()), sessionStart);
+    // Unchanged since: the quit still writes the session backup.
+    ASSERT_TRUE(second.saveDataToDiskUsingChangeBackup(false));
+    EXPECT_EQ(readFile(sessionBackup()), sessionStart);
+    for (const QString& backup : { lastChangeBackup(), sessionBackup() }) {
+        const QStringList aside = QDir(dataFolder()).entryList({ QFileInfo(backup).fileName() + ".in-the-way-*" }, QDir::Dirs);
+        ASSERT_EQ(aside.size(), 1) << backup.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(dataFolder() + "/" + aside.first() + "/inside"));
+    }
+}
+
+// A backup that cannot be written does not stop the save, and is told once
+// per run of failures, with its path and cause.
+TEST_F(SavingTest, ABackupThatCannotBeWrittenIsShownOncePerFailure)
+{
+    settings->setBool(QStringLiteral("IsNotificationCenterEnabled"), false);
+    FakeDBusService server;
+    std::mutex mutex;
+    QStringList shown;
+    server.setMethod("/org/freedesktop/Notifications", "org.freedesktop.Notifications", "Notify", [&](const QDBusMessage& message) {
+        std::lock_guard lock(mutex);
+        shown.append(message.arguments().value(3).toString() + " / " + message.arguments().value(4).toString());
+        return QVariantList { uint(1) };
+    });
+    const auto shownNow = [&] {
+        std::lock_guard lock(mutex);
+        return shown;
+    };
+    bool failBackups = true;
+    ApplicationHelpers& helpers = start(std::make_shared<DesktopNotifications>(QDBusConnection::sessionBus(), "Lanternwick", server.serviceName()));
+    helpers.setDatabaseSerializer(std::make_unique<DatabaseSerializer>(dataFolder(), "Lanternwick", Localizator::shared(),
+                                                                       std::make_unique<UnwritableBackupFiles>(&failBackups)));
+    context = helpers.managedObjectContext();
+    ASSERT_NE(context, nullptr);
+
+    for (const double delay : { 1, 2, 3 }) {
+        addDelayItem(delay);
+        EXPECT_TRUE(helpers.saveDataToDiskUsingChangeBackup(true));
+    }
+    EXPECT_EQ(saves, 3);
+    ASSERT_EQ(shownNow().size(), 1);
+    const Error cause("Test", 1, "Cannot write " + lastChangeBackup() + ": Read-only file system");
+    EXPECT_EQ(shownNow().first(), Localizator::shared().notificationTitleForFailedBackup() + " / "
+                                      + Localizator::shared().notificationTextForFailedBackupWithError(cause));
+
+    failBackups = false;
+    addDelayItem(4);
+    EXPECT_TRUE(helpers.saveDataToDiskUsingChangeBackup(true));
+    failBackups = true;
+    addDelayItem(5);
+    EXPECT_TRUE(helpers.saveDataToDiskUsingChangeBackup(true));
+    EXPECT_EQ(shownNow().size(), 2);
+}
+
 TEST_F(SavingTest, QuitRemovesOnlyTheKeptEntryCopiesNoItemUses)
 {
     const QString kept = dataFolder() + "/AutostartEntries";
@@ -256,6 +344,9 @@ TEST_F(SavingTest, QuitRemovesOnlyTheKeptEntryCopiesNoItemUses)
     context->deleteObject(context->fetch<DBFileItem>([&](const DBFileItem& item) { return item.itemPath().endsWith("/elsewhere.desktop"); }).value(0));
     addFileItem("unsaved.desktop", context->getOrCreateApplicationLoginGroup());
 
+    // Something else in the last change backup's place holds no items, and
+    // keeps none.
+    ASSERT_TRUE(QDir().mkpath(lastChangeBackup()));
     second.removeUnusedKeptAutostartEntries();
     EXPECT_EQ(QDir(kept).entryList(QDir::Files, QDir::Name), QStringList({ "a.desktop", "b.desktop", "c.desktop", "notes.txt", "unsaved.desktop" }));
     EXPECT_TRUE(QFile::exists(dataFolder() + "/elsewhere.desktop"));

@@ -2,6 +2,7 @@
 // sessions by the lock: two private buses stand for two logins of one user.
 #include "../keelhouse/PrivateBus.h"
 #include "shell/SingleInstance.h"
+#include "support/OtherAccountSocket.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/TestHome.h"
 
@@ -126,6 +127,24 @@ TEST_F(SingleInstanceTest, TheDataFolderHasOneOwnerWhateverHappensToTheLock)
 
     owner.reset();
     EXPECT_EQ(SingleInstance(lock, connect(secondBus)).claim(), Claim::Owned);
+}
+
+// Another account may bind the claim's name first (it is made of public
+// facts): that is never another copy, whether it listens or not, and the
+// lock file still keeps a second copy of this user out.
+TEST_F(SingleInstanceTest, AClaimNameHeldByAnotherAccountIsNoOtherCopy)
+{
+    if (!OtherAccountSocket::canBeMade())
+        GTEST_SKIP() << "only root can start a process of another account";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(lock).path()));
+    for (const bool listening : { false, true }) {
+        SCOPED_TRACE(listening ? "listening" : "bound only");
+        const OtherAccountSocket squatter(SingleInstance::claimName(QFileInfo(lock).path()), listening);
+        ASSERT_TRUE(squatter.isBound());
+        SingleInstance owner(lock, connect(firstBus));
+        EXPECT_EQ(owner.claim(), Claim::Owned);
+        EXPECT_EQ(SingleInstance(lock, connect(secondBus)).claim(), Claim::RunningInAnotherSession);
+    }
 }
 
 } // namespace
