@@ -145,9 +145,8 @@ bool LoginItemsHandler::removeItem(const QVariantMap& item, const QString& start
     const QString ref = item.value(MHKeelhouseKeys::ref).toString();
     if (ref.isEmpty())
         return false;
-    // An entry that is the item itself is what the item's hand-back writes.
     const QString path = item.value(MHKeelhouseKeys::path).toString();
-    int status = startedBy.isEmpty() || isSamePath(path, startedBy) ? 0 : m_list->keepForItem(path, startedBy);
+    int status = startedBy.isEmpty() ? 0 : m_list->keepForItem(path, startedBy);
     if (status == 0)
         status = m_list->remove(ref);
     setLastError(status);

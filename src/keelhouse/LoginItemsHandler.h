@@ -39,8 +39,8 @@ public:
     // System item records (MHKeelhouseKeys) of a snapshot of the list, in order.
     void enumerateItemsWithBlock(const EnumerationBlock& block);
     bool addItem(const QVariantMap& item);
-    // An entry removed because the item at startedBy starts its program is
-    // kept for that item first.
+    // An entry removed because the item at startedBy starts it (or its
+    // program) is kept for that item first.
     bool removeItem(const QVariantMap& item, const QString& startedBy = {});
 
     QVariantMap itemDataFromPath(const QString& path) const;

@@ -517,6 +517,11 @@ int XdgAutostartList::keepForItem(const QString& entryPath, const QString& itemP
     return m_kept.isKeptCopy(entryPath) ? m_kept.bindToItem(entryPath, itemPath) : 0;
 }
 
+void XdgAutostartList::settleKeptEntries(const QSet<QString>& heldPaths)
+{
+    m_kept.settleCopiesExcept(heldPaths, [this](const QString& copyPath) { return insert({}, copyPath, false, false); });
+}
+
 std::optional<DesktopEntryFile> XdgAutostartList::entryWrittenFor(const QString& path, const QString& name, bool hidden, bool switchedOff,
                                                                   int* mode) const
 {
@@ -547,48 +552,69 @@ int XdgAutostartList::insert(const QString& name, const QString& path, bool hidd
         return EINVAL;
     if (!QDir().mkpath(m_userFolder))
         return EACCES;
-    QStringList fileNames;
     if (m_kept.isKeptCopy(path)) {
-        // Handed back: the entry the user had, where it was when that can be.
-        QString error;
-        const std::optional<KeptDesktopEntries::KeptEntry> kept = KeptDesktopEntries::keptEntry(path, &error);
-        if (!kept)
-            return fail(QFileInfo::exists(path) ? EINVAL : ENOENT, error);
-        std::optional<DesktopEntryFile> entry = DesktopEntryFile::fromData(kept->data);
-        if (!entry || entry->string(ExecKey).isEmpty())
-            return fail(EINVAL, QStringLiteral("The kept entry %1 runs no command").arg(path));
-        markStartup(*entry, hidden, switchedOff);
-        // Byte for byte, when nothing is to change.
-        const QByteArray data = hidden || switchedOff ? entry->data() : kept->data;
-        if (const int status = restoreAtOrigin(*kept, data, switchedOff); status >= 0)
-            return status;
-        const QString entryFileName = kept->originPath.isEmpty() ? m_kept.entryFileNameOfCopy(path) : QFileInfo(kept->originPath).fileName();
-        if (!entryFileName.isEmpty() && !entryFileName.contains(QLatin1Char('/')))
-            fileNames.append(entryFileName);
-    } else {
-        // Handed back: the entries a read removed for this item, as they were.
-        if (const QStringList bound = m_kept.copiesBoundTo(path); !bound.isEmpty())
-            return insertEach(name, bound, hidden, switchedOff);
-        // Handed back: a system entry we hid is shown again, as it was.
-        if (const int status = liftOverrideFor(path, switchedOff); status >= 0)
-            return status;
+        const int status = giveBack(path, hidden, switchedOff);
+        // Back in the session: nothing is held away for it any more.
+        if (status == 0)
+            m_kept.release(path);
+        return status;
     }
+    // Handed back: the entries a read removed for this item, as they were.
+    if (const QStringList bound = m_kept.copiesBoundTo(path); !bound.isEmpty())
+        return insertEach(name, bound, hidden, switchedOff);
+    // Handed back: a system entry we hid is shown again, as it was.
+    if (const int status = liftOverrideFor(path, switchedOff); status >= 0)
+        return status;
     int mode = kEntryMode;
     const std::optional<DesktopEntryFile> file = entryWrittenFor(path, name, hidden, switchedOff, &mode);
     if (!file)
         return EINVAL;
-    const QByteArray data = file->data();
+    return writeNewEntry({}, file->localeString(NameKey).isEmpty() ? name : file->localeString(NameKey), file->data(), mode);
+}
+
+int XdgAutostartList::giveBack(const QString& copyPath, bool hidden, bool switchedOff)
+{
+    // The entry the user had, where it was when that can be.
+    QString error;
+    const std::optional<KeptDesktopEntries::KeptEntry> kept = KeptDesktopEntries::keptEntry(copyPath, &error);
+    if (!kept)
+        return fail(QFileInfo::exists(copyPath) ? EINVAL : ENOENT, error);
+    std::optional<DesktopEntryFile> entry = DesktopEntryFile::fromData(kept->data);
+    if (!entry || entry->string(ExecKey).isEmpty())
+        return fail(EINVAL, QStringLiteral("The kept entry %1 runs no command").arg(copyPath));
+    markStartup(*entry, hidden, switchedOff);
+    // Byte for byte, when nothing is to change.
+    const QByteArray data = hidden || switchedOff ? entry->data() : kept->data;
+    if (const int status = restoreAtOrigin(*kept, data, switchedOff); status >= 0)
+        return status;
+    // Its own name is taken meanwhile: under another, with nothing added.
+    QStringList fileNames;
+    const QString entryFileName = kept->originPath.isEmpty() ? m_kept.entryFileNameOfCopy(copyPath) : QFileInfo(kept->originPath).fileName();
+    if (!entryFileName.isEmpty() && !entryFileName.contains(QLatin1Char('/')))
+        fileNames.append(entryFileName);
+    QString written;
+    const int status = writeNewEntry(fileNames, entry->localeString(NameKey), data, kept->mode, &written);
+    // The copy now stands for the entry where it lives.
+    if (status == 0)
+        m_kept.moveOrigin(copyPath, written);
+    return status;
+}
+
+int XdgAutostartList::writeNewEntry(QStringList fileNames, const QString& name, const QByteArray& data, int mode, QString* writtenPath)
+{
     // Nothing the session would start that we could not read back.
     if (data.size() > DesktopEntryFile::maxFileSize)
         return fail(EFBIG, QStringLiteral("The entry would be larger than %1 bytes, more than can be read back").arg(DesktopEntryFile::maxFileSize));
-
-    const QString base = safeBaseName(file->localeString(NameKey).isEmpty() ? name : file->localeString(NameKey));
+    const QString base = safeBaseName(name);
     for (int suffix = 1; suffix < 1000; ++suffix)
         fileNames.append((suffix == 1 ? base : QStringLiteral("%1-%2").arg(base).arg(suffix)) + DesktopSuffix);
     for (const QString& fileName : std::as_const(fileNames)) {
         if (isNameTaken(fileName))
             continue;
-        const int status = DesktopEntryFile::writeFile(m_userFolder + QLatin1Char('/') + fileName, data, mode, false);
+        const QString path = m_userFolder + QLatin1Char('/') + fileName;
+        const int status = DesktopEntryFile::writeFile(path, data, mode, false);
+        if (status == 0 && writtenPath)
+            *writtenPath = path;
         if (status != EEXIST)
             return status;
     }

@@ -54,14 +54,14 @@ TEST_F(EntriesKeptOnEveryPathTest, EntriesOfAnImportedProgramAreKeptAndComeBackB
     EXPECT_TRUE(QDir(user).entryList(QDir::Files).isEmpty());
 
     // The application drops the copies no item names; these are the item's.
-    KeptDesktopEntries(KeptDesktopEntries::defaultFolder()).removeCopiesExcept({ program });
+    KeptDesktopEntries(KeptDesktopEntries::defaultFolder()).settleCopiesExcept({ program }, [](const QString&) { return 0; });
     create({ QVariantMap { { "path", program }, { "name", "progx" } } });
     EXPECT_FALSE(client->server.calls.join('\n').contains("Fail")) << client->server.calls.join('\n').toStdString();
     EXPECT_EQ(autostartFiles(), before);
     EXPECT_EQ(modeOf(user + "/a.desktop"), 0600);
 
     // With no copy for it, the item is handed back as an entry of its own.
-    KeptDesktopEntries(KeptDesktopEntries::defaultFolder()).removeCopiesExcept({});
+    KeptDesktopEntries(KeptDesktopEntries::defaultFolder()).settleCopiesExcept({}, [](const QString&) { return 0; });
     makeProgram(usr + "/bin/progy");
     create({ QVariantMap { { "path", usr + "/bin/progy" }, { "name", "progy" } } });
     EXPECT_TRUE(QFileInfo::exists(user + "/progy.desktop"));

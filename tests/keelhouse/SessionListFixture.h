@@ -127,6 +127,14 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // A kept copy as it stands for its entry, whichever item holds it.
+    static QByteArray copyContents(const QString& path)
+    {
+        QByteArrayList lines = contentsOf(path).split('\n');
+        lines.removeIf([](const QByteArray& line) { return line.startsWith("X-Lanternwick-Item="); });
+        return lines.join('\n');
+    }
+
     static QStringList changedFiles(const Files& before, const Files& after)
     {
         QStringList changed;

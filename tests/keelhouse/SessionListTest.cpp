@@ -149,7 +149,7 @@ TEST_F(SessionListTest, APackagesNamesakeAddedLaterIsANewEntry)
     read();
     const QString kept = reported("KeelhouseDidFindUnknownItem").value("Tool");
     ASSERT_FALSE(kept.isEmpty());
-    const QByteArray keptContents = contentsOf(kept);
+    const QByteArray keptContents = copyContents(kept);
     read({ kept });
     EXPECT_FALSE(QFileInfo::exists(user + "/tool.desktop"));
 
@@ -160,7 +160,7 @@ TEST_F(SessionListTest, APackagesNamesakeAddedLaterIsANewEntry)
     EXPECT_EQ(listed.keys(), QStringList { "Packaged tool" });
     EXPECT_NE(listed.value("Packaged tool"), kept);
     EXPECT_TRUE(reported("KeelhouseDidFindApplicationItem").isEmpty());
-    EXPECT_EQ(contentsOf(kept), keptContents);
+    EXPECT_EQ(copyContents(kept), keptContents);
     EXPECT_FALSE(QFileInfo::exists(user + "/tool.desktop"));
 
     // Handed back, the user's entry comes back beside the package's, which stays shown.
@@ -189,7 +189,7 @@ TEST_F(SessionListTest, AUsersCopyShadowingASystemEntryIsKeptAndGivenBack)
     const QMap<QString, QString> listed = reported("KeelhouseDidFindUnknownItem");
     ASSERT_EQ(listed.keys(), QStringList { "My tool" });
     const QString kept = listed.value("My tool");
-    const QByteArray keptContents = contentsOf(kept);
+    const QByteArray keptContents = copyContents(kept);
 
     // Taken over, the system's entry stays shadowed.
     read({ kept });
@@ -198,7 +198,7 @@ TEST_F(SessionListTest, AUsersCopyShadowingASystemEntryIsKeptAndGivenBack)
     read({ kept });
     EXPECT_EQ(reported("KeelhouseDidFindUnknownItem").keys(), QStringList { "other" });
     EXPECT_TRUE(reported("KeelhouseDidFindApplicationItem").isEmpty());
-    EXPECT_EQ(contentsOf(kept), keptContents);
+    EXPECT_EQ(copyContents(kept), keptContents);
 
     create({ QVariantMap { { "path", kept } } });
     EXPECT_EQ(contentsOf(user + "/tool.desktop"), own);

@@ -1,0 +1,119 @@
+// An entry the user never chose to remove comes back to the session once no
+// item holds it: entries an imported program absorbed, and entries taken by
+// a request the application never made. Only what the user deleted goes.
+#include "SessionListFixture.h"
+
+#include "keelhouse/XdgAutostartList.h"
+
+namespace {
+
+class KeptEntriesGivenBackTest : public SessionListTest {
+protected:
+    // What the application does at quit with the items it holds.
+    void settle(const QSet<QString>& held) const
+    {
+        XdgAutostartList(user, { system }, { "GNOME" }, KeptDesktopEntries::defaultFolder()).settleKeptEntries(held);
+    }
+};
+
+QStringList keptCopies()
+{
+    return QDir(KeptDesktopEntries::defaultFolder()).entryList({ "*.desktop" }, QDir::Files);
+}
+
+// The user deletes the item of an imported program: the two entries it
+// absorbed come back as they were, modes included, and their copies go.
+TEST_F(KeptEntriesGivenBackTest, EntriesAbsorbedByADeletedProgramItemComeBackByteForByte)
+{
+    makeProgram(usr + "/bin/progx");
+    writeUserEntry("a.desktop", "[Desktop Entry]\nType=Application\nName=Prog X\nName[de]=Programm X\nExec=progx\nX-GNOME-Autostart-Delay=7\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(user + "/a.desktop").constData(), 0600), 0);
+    writeUserEntry("b.desktop", "[Desktop Entry]\n# opens what it is given\nType=Application\nName=Prog X files\nComment=Mine\nExec=progx %U\n");
+    startService("GNOME");
+    const Files before = autostartFiles();
+    const QString program = usr + "/bin/progx";
+    read({ program });
+    ASSERT_TRUE(QDir(user).entryList(QDir::Files).isEmpty());
+
+    // Held while the item is stored anywhere.
+    settle({ program });
+    EXPECT_TRUE(QDir(user).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(keptCopies().size(), 2);
+
+    settle({});
+    EXPECT_EQ(autostartFiles(), before);
+    EXPECT_TRUE(keptCopies().isEmpty());
+    read();
+    EXPECT_EQ(reported("KeelhouseDidFindUnknownItem").keys(), QStringList({ "Prog X", "Prog X files" }));
+}
+
+// Any process on the user's bus may send the requests: a take-over no item
+// of the application stands for costs nothing once the application quits.
+TEST_F(KeptEntriesGivenBackTest, ATakeOverNoItemStandsForIsUndoneAtTheNextSettling)
+{
+    installFixtures({});
+    startService("GNOME");
+    const Files before = autostartFiles();
+    read();
+    const QStringList listed = reported("KeelhouseDidFindUnknownItem").values();
+    ASSERT_GE(listed.size(), 4);
+    read(listed);
+    ASSERT_EQ(reported("KeelhouseDidFindApplicationItem").size(), listed.size());
+    ASSERT_NE(autostartFiles(), before);
+
+    settle({});
+    EXPECT_EQ(autostartFiles(), before) << changedFiles(before, autostartFiles()).join('\n').toStdString();
+    EXPECT_TRUE(keptCopies().isEmpty());
+    // A second settling finds nothing more to do.
+    settle({});
+    EXPECT_EQ(autostartFiles(), before);
+}
+
+// An entry the user moved into an item goes with the item the user deletes;
+// the same take-over whose item went any other way (an undone move, a
+// crash before the item was stored) comes back.
+TEST_F(KeptEntriesGivenBackTest, OnlyTheEntryOfAnItemTheUserDeletedIsDeleted)
+{
+    makeProgram(usr + "/bin/tool");
+    makeProgram(usr + "/bin/other");
+    writeUserEntry("tool.desktop", "[Desktop Entry]\nType=Application\nName=Tool\nExec=tool --mine\n");
+    const QByteArray other = "[Desktop Entry]\nType=Application\nName=Other\nExec=other\n";
+    writeUserEntry("other.desktop", other);
+    startService("GNOME");
+    read();
+    const QMap<QString, QString> listed = reported("KeelhouseDidFindUnknownItem");
+    ASSERT_EQ(listed.keys(), QStringList({ "Other", "Tool" }));
+    read(listed.values());
+    ASSERT_TRUE(QDir(user).entryList(QDir::Files).isEmpty());
+
+    KeptDesktopEntries(KeptDesktopEntries::defaultFolder()).releaseDeletedItem(listed.value("Tool"));
+    settle({});
+    EXPECT_EQ(QDir(user).entryList(QDir::Files), QStringList { "other.desktop" });
+    EXPECT_EQ(contentsOf(user + "/other.desktop"), other);
+    EXPECT_TRUE(keptCopies().isEmpty());
+}
+
+// A copy whose entry stays in the session, or came back through its item's
+// hand-back, is dropped once nothing names it: the entry is not written twice,
+// nor again after the user removed it in the desktop's settings.
+TEST_F(KeptEntriesGivenBackTest, AnEntryInTheSessionOrHandedBackIsNotWrittenAgain)
+{
+    makeProgram(usr + "/bin/tool");
+    makeProgram(usr + "/bin/mail");
+    writeUserEntry("tool.desktop", "[Desktop Entry]\nType=Application\nName=Tool\nExec=tool\n");
+    writeUserEntry("mail.desktop", "[Desktop Entry]\nType=Application\nName=Mail\nExec=mail\n");
+    startService("GNOME");
+    read();
+    const QString mail = reported("KeelhouseDidFindUnknownItem").value("Mail");
+    read({ mail });
+    create({ QVariantMap { { "path", mail } } });
+    ASSERT_TRUE(QFileInfo::exists(user + "/mail.desktop"));
+    ASSERT_TRUE(QFile::remove(user + "/mail.desktop"));
+    ASSERT_TRUE(QFile::remove(user + "/tool.desktop"));
+
+    settle({});
+    EXPECT_TRUE(QDir(user).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(keptCopies().isEmpty());
+}
+
+} // namespace
