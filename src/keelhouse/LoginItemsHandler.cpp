@@ -124,9 +124,20 @@ bool LoginItemsHandler::addItem(const QVariantMap& item)
     setLastError(status);
     if (status != 0 && !m_list->failureReason().isEmpty())
         m_lastErrorReason = m_list->failureReason();
-    if (status == 0)
-        m_listedPaths.insert(writtenPath(path));
-    return status == 0;
+    if (status != 0)
+        return false;
+    m_listedPaths.insert(writtenPath(path));
+    // What the session now starts counts as its program's entry.
+    if (!item.value(MHKeelhouseKeys::disabled).toBool()) {
+        if (const QString program = m_list->programStartedAloneBy(path); !program.isEmpty())
+            m_listedPaths.insert(program);
+    }
+    return true;
+}
+
+QString LoginItemsHandler::programStartedAloneBy(const QVariantMap& item) const
+{
+    return item.value(MHKeelhouseKeys::disabled).toBool() ? QString() : m_list->programStartedAloneBy(item.value(MHKeelhouseKeys::path).toString());
 }
 
 QString LoginItemsHandler::refusalForPath(const QString& path)

@@ -55,6 +55,9 @@ public:
     // item at path; the same answer as isEntryForPath over them all, at the
     // cost of one lookup.
     bool hasEntryForPath(const QString& path) const;
+    // The program that the entry addItem writes for item starts alone and
+    // switched on; empty when none.
+    QString programStartedAloneBy(const QVariantMap& item) const;
     // Why an entry cannot be made for path (not absolute, or holding a
     // control character); empty when it can.
     static QString refusalForPath(const QString& path);

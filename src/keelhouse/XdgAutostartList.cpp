@@ -517,6 +517,16 @@ int XdgAutostartList::keepForItem(const QString& entryPath, const QString& itemP
     return m_kept.isKeptCopy(entryPath) ? m_kept.bindToItem(entryPath, itemPath) : 0;
 }
 
+QString XdgAutostartList::programStartedAloneBy(const QString& path) const
+{
+    if (!m_kept.isKeptCopy(path))
+        return {};
+    const std::optional<KeptDesktopEntries::KeptEntry> kept = KeptDesktopEntries::keptEntry(path);
+    const std::optional<DesktopEntryFile> entry = kept ? DesktopEntryFile::fromData(kept->data) : std::nullopt;
+    const std::optional<QStringList> command = entry ? DesktopEntryFile::commandArguments(entry->string(ExecKey)) : std::nullopt;
+    return command && isPlainCommand(*command) ? writtenPath(findProgram(command->first())) : QString();
+}
+
 void XdgAutostartList::settleKeptEntries(const QSet<QString>& heldPaths)
 {
     m_kept.settleCopiesExcept(heldPaths, [this](const QString& copyPath) { return insert({}, copyPath, false, false); });

@@ -34,6 +34,8 @@ public:
     int remove(const QString& ref) override;
     int keepForItem(const QString& entryPath, const QString& itemPath) override;
     QString failureReason() const override { return m_failureReason; }
+    // Told for the kept copies, whose entries are what the user had.
+    QString programStartedAloneBy(const QString& path) const override;
     QString displayNameForPath(const QString& path) const override;
     QString ownEntryRef() const override;
     QStringList watchedFolders() const override;

@@ -3,6 +3,7 @@
 // a request the application never made. Only what the user deleted goes.
 #include "SessionListFixture.h"
 
+#include "foundation/MHItemDataValues.h"
 #include "keelhouse/XdgAutostartList.h"
 
 namespace {
@@ -115,5 +116,78 @@ TEST_F(KeptEntriesGivenBackTest, AnEntryInTheSessionOrHandedBackIsNotWrittenAgai
     EXPECT_TRUE(QDir(user).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(keptCopies().isEmpty());
 }
+
+// How an entry item and the item of its program are handed back together.
+struct HandBack {
+    const char* name;
+    bool programFirst;
+    // Else a create request.
+    bool uninstall;
+    // Switching off hands ignored items back switched off.
+    bool entryIgnored;
+};
+
+class OneEntryPerProgramTest : public KeptEntriesGivenBackTest, public testing::WithParamInterface<HandBack> {
+protected:
+    // The user entries that start program at login.
+    QStringList entriesStarting(const QString& program) const
+    {
+        QStringList starting;
+        for (const QString& name : QDir(user).entryList({ "*.desktop" }, QDir::Files)) {
+            const std::optional<DesktopEntryFile> entry = DesktopEntryFile::load(user + "/" + name);
+            const std::optional<QStringList> command = entry ? DesktopEntryFile::commandArguments(entry->string("Exec")) : std::nullopt;
+            if (command && QFileInfo(command->first()).fileName() == QFileInfo(program).fileName() && !entry->boolean("Hidden")
+                && entry->boolean("X-GNOME-Autostart-enabled", true))
+                starting.append(name);
+        }
+        return starting;
+    }
+};
+
+// The user moved an entry that runs a program alone into Lanternwick, then
+// imported that program: handed back together, one entry starts it, the
+// user's own.
+TEST_P(OneEntryPerProgramTest, OneEntryStartsTheProgramWhateverTheOrder)
+{
+    const QString program = usr + "/bin/pa";
+    makeProgram(program);
+    const QByteArray mine = "[Desktop Entry]\nType=Application\nName=PA\nComment=Mine\nExec=pa\n";
+    writeUserEntry("a.desktop", mine);
+    startService("GNOME");
+    read();
+    const QString entryItem = reported("KeelhouseDidFindUnknownItem").value("PA");
+    ASSERT_FALSE(entryItem.isEmpty());
+    read({ entryItem });
+    read({ entryItem, program });
+    ASSERT_TRUE(QDir(user).entryList(QDir::Files).isEmpty());
+
+    QVariantList items;
+    QVariantList ignored;
+    for (const QString& path : GetParam().programFirst ? QStringList { program, entryItem } : QStringList { entryItem, program }) {
+        const QVariantMap item { { MHItemDataKeys::type, MHItemDataValues::file }, { MHItemDataKeys::path, path } };
+        (GetParam().entryIgnored && path == entryItem ? ignored : items).append(item);
+    }
+    client->server.calls.clear();
+    if (GetParam().uninstall) {
+        client->client.uninstallLanternwickWithIgnoredItems(ignored, items);
+        waitForCall("KeelhouseDidEndUninstalling");
+    } else {
+        client->client.createSystemItemsWithItems(items);
+        waitForCall("KeelhouseDidEndCreating");
+    }
+    EXPECT_FALSE(client->server.calls.join('\n').contains("Fail")) << client->server.calls.join('\n').toStdString();
+    const QStringList starting = entriesStarting(program);
+    EXPECT_EQ(starting, GetParam().entryIgnored ? QStringList { "pa.desktop" } : QStringList { "a.desktop" });
+    if (!GetParam().entryIgnored) {
+        EXPECT_EQ(contentsOf(user + "/a.desktop"), mine);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, OneEntryPerProgramTest,
+                         testing::Values(HandBack { "createEntryFirst", false, false, false }, HandBack { "createProgramFirst", true, false, false },
+                                         HandBack { "uninstallEntryFirst", false, true, false },
+                                         HandBack { "uninstallProgramFirst", true, true, false },
+                                         HandBack { "uninstallEntryIgnored", false, true, true }),
+                         [](const testing::TestParamInfo<HandBack>& info) { return std::string(info.param.name); });
 
 } // namespace
