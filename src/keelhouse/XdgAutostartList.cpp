@@ -103,11 +103,13 @@ QStringList applicationFolders()
 } // namespace
 
 XdgAutostartList::XdgAutostartList(QString userFolder, QStringList systemFolders, QStringList currentDesktops, QString keptFolder)
-    : m_userFolder(std::move(userFolder))
-    , m_systemFolders(std::move(systemFolders))
+    : m_userFolder(writtenPath(userFolder))
     , m_currentDesktops(std::move(currentDesktops))
-    , m_kept(std::move(keptFolder))
+    , m_kept(writtenPath(keptFolder))
 {
+    // Folders as the desktop names them: "/etc/xdg/" is "/etc/xdg".
+    for (const QString& folder : systemFolders)
+        m_systemFolders.append(writtenPath(folder));
 }
 
 std::unique_ptr<XdgAutostartList> XdgAutostartList::fromEnvironment(const std::optional<QString>& currentDesktop)
@@ -131,7 +133,7 @@ std::unique_ptr<XdgAutostartList> XdgAutostartList::fromEnvironment(const std::o
 QString XdgAutostartList::userFolderFromEnvironment()
 {
     const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    return (configHome.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : configHome) + QStringLiteral("/autostart");
+    return writtenPath((configHome.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : configHome) + QStringLiteral("/autostart"));
 }
 
 QMap<QString, XdgAutostartList::EntryFile> XdgAutostartList::entryFiles()
@@ -141,7 +143,7 @@ QMap<QString, XdgAutostartList::EntryFile> XdgAutostartList::entryFiles()
     QMap<QString, EntryFile> files;
     for (auto system = systemEntryFiles().begin(); system != systemEntryFiles().end(); ++system)
         files.insert(system.key(), { system.value(), false });
-    const QStringList names = QDir(m_userFolder).entryList({ QStringLiteral("*.desktop") }, QDir::Files | QDir::System, QDir::Name);
+    const QStringList names = QDir(m_userFolder).entryList({ QStringLiteral("*.desktop") }, QDir::Files | QDir::System | QDir::CaseSensitive, QDir::Name);
     for (const QString& name : names) {
         const QString path = m_userFolder + QLatin1Char('/') + name;
         // A system entry its package changed since we took it over is a new
@@ -182,8 +184,12 @@ std::optional<LoginItemEntry> XdgAutostartList::readEntry(const EntryFile& file)
     entry.ref = file.path;
     entry.name = desktopEntry->localeString(NameKey);
     entry.hidden = desktopEntry->boolean(HiddenKey);
-    if (!resolve(entry, file.path, *desktopEntry, *data))
+    if (!desktopEntry->startsWithMainGroup()) {
+        entry.errorCode = EINVAL;
+        entry.errorReason = QStringLiteral("The entry's first group is not [Desktop Entry]");
+    } else if (!resolve(entry, file.path, *desktopEntry, *data)) {
         return std::nullopt;
+    }
     // What cannot be carried is named by its file.
     if (entry.name.isEmpty())
         entry.name = entry.path.isEmpty() ? QFileInfo(file.path).fileName() : displayNameForPath(entry.path);
@@ -220,9 +226,16 @@ bool XdgAutostartList::isStartedAsUsersApplication(const DesktopEntryFile& entry
 // its program is not installed.
 bool XdgAutostartList::resolve(LoginItemEntry& entry, const QString& file, const DesktopEntryFile& desktopEntry, const QByteArray& data)
 {
-    const std::optional<QStringList> command = DesktopEntryFile::commandArguments(desktopEntry.string(ExecKey));
+    const QString exec = desktopEntry.string(ExecKey);
+    const std::optional<QStringList> command = DesktopEntryFile::commandArguments(exec);
     if (!command) {
         entry.errorCode = EINVAL;
+        if (!exec.trimmed().isEmpty())
+            entry.errorReason = QStringLiteral("The entry's command (Exec) cannot be read: %1").arg(exec);
+        else if (desktopEntry.boolean(QStringLiteral(G_KEY_FILE_DESKTOP_KEY_DBUS_ACTIVATABLE)))
+            entry.errorReason = QStringLiteral("The entry is started through D-Bus activation, which is left to the session");
+        else
+            entry.errorReason = QStringLiteral("The entry names no command (Exec)");
         return true;
     }
     const QString program = findProgram(command->first());
@@ -319,14 +332,15 @@ QString XdgAutostartList::applicationEntryForCommand(const QStringList& command)
 
 bool XdgAutostartList::isShownInCurrentDesktop(const QStringList& onlyShowIn, const QStringList& notShowIn) const
 {
+    // Compared exactly, as GLib and the sessions compare them.
     for (const QString& desktop : m_currentDesktops) {
-        if (notShowIn.contains(desktop, Qt::CaseInsensitive))
+        if (notShowIn.contains(desktop))
             return false;
     }
     if (onlyShowIn.isEmpty())
         return true;
     for (const QString& desktop : m_currentDesktops) {
-        if (onlyShowIn.contains(desktop, Qt::CaseInsensitive))
+        if (onlyShowIn.contains(desktop))
             return true;
     }
     return false;
@@ -406,7 +420,7 @@ const QMap<QString, QString>& XdgAutostartList::systemEntryFiles()
         // Later folders shadow earlier ones, so go from the least important up.
         m_systemEntryFiles.emplace();
         for (qsizetype index = m_systemFolders.size() - 1; index >= 0; --index) {
-            const QStringList names = QDir(m_systemFolders[index]).entryList({ QStringLiteral("*.desktop") }, QDir::Files | QDir::System, QDir::Name);
+            const QStringList names = QDir(m_systemFolders[index]).entryList({ QStringLiteral("*.desktop") }, QDir::Files | QDir::System | QDir::CaseSensitive, QDir::Name);
             for (const QString& name : names)
                 m_systemEntryFiles->insert(name, m_systemFolders[index] + QLatin1Char('/') + name);
         }
@@ -439,7 +453,7 @@ int XdgAutostartList::restoreAtOrigin(const KeptDesktopEntries::KeptEntry& kept,
 {
     const QFileInfo origin(kept.originPath);
     const QString fileName = origin.fileName();
-    const QString folder = origin.absolutePath();
+    const QString folder = writtenPath(origin.absolutePath());
     if (kept.originPath.isEmpty() || !fileName.endsWith(DesktopSuffix))
         return -1;
     const QString userFile = m_userFolder + QLatin1Char('/') + fileName;
@@ -650,7 +664,7 @@ int XdgAutostartList::remove(const QString& ref)
 {
     const QFileInfo info(ref);
     const QString fileName = info.fileName();
-    const QString folder = info.absolutePath();
+    const QString folder = writtenPath(info.absolutePath());
     if (!fileName.endsWith(DesktopSuffix) || (folder != m_userFolder && !m_systemFolders.contains(folder)))
         return EINVAL;
     if (!info.exists())

@@ -45,10 +45,12 @@ protected:
     // The bus hands the session's folders and PATH to the service. The
     // desktop is the application's: the bus's activation environment names
     // another, which the service must not go by.
-    void startService(const QString& desktop)
+    // folders: the session's folders as the environment names them, by variable.
+    void startService(const QString& desktop, const QProcessEnvironment& folders = {})
     {
         QProcessEnvironment extra;
         extra.insert("XDG_CONFIG_DIRS", root + "/xdg");
+        extra.insert(folders);
         extra.insert("XDG_DATA_DIRS", root + "/share");
         extra.insert("XDG_CURRENT_DESKTOP", "LXDE");
         extra.insert("PATH", usr + "/bin:" + qEnvironmentVariable("PATH"));

@@ -305,4 +305,34 @@ TEST_F(SessionListTest, DontStartItemsAreHandedBackSwitchedOff)
     EXPECT_TRUE(reported("KeelhouseDidFindUnknownItem").isEmpty());
 }
 
+// Shell set-ups often end the folders' variables with '/', as GLib and
+// systemd accept: every entry is listed, taken over and handed back as without.
+TEST_F(SessionListTest, FoldersEndingInASlashChangeNothing)
+{
+    installFixtures({});
+    QProcessEnvironment folders;
+    folders.insert("XDG_CONFIG_HOME", qEnvironmentVariable("XDG_CONFIG_HOME") + "/");
+    folders.insert("XDG_CONFIG_DIRS", root + "/xdg/:" + root + "/xdg/./");
+    folders.insert("XDG_DATA_HOME", qEnvironmentVariable("XDG_DATA_HOME") + "/");
+    startService("GNOME", folders);
+    const Files before = autostartFiles();
+    read();
+    const QMap<QString, QString> listed = reported("KeelhouseDidFindUnknownItem");
+    ASSERT_GE(listed.size(), 4);
+    EXPECT_TRUE(reported("KeelhouseDidFailReadingItem").isEmpty());
+
+    read(listed.values());
+    EXPECT_FALSE(client->server.calls.join('\n').contains("Fail")) << client->server.calls.join('\n').toStdString();
+    EXPECT_EQ(reported("KeelhouseDidFindApplicationItem"), listed);
+    read();
+    EXPECT_TRUE(reported("KeelhouseDidFindUnknownItem").isEmpty());
+
+    QVariantList records;
+    for (const QString& path : listed)
+        records.append(QVariantMap { { "path", path } });
+    create(records);
+    EXPECT_FALSE(client->server.calls.join('\n').contains("Fail")) << client->server.calls.join('\n').toStdString();
+    EXPECT_EQ(autostartFiles(), before) << changedFiles(before, autostartFiles()).join('\n').toStdString();
+}
+
 } // namespace
