@@ -77,6 +77,7 @@ void LoginItemsHandler::enumerateItemsWithBlock(const EnumerationBlock& block)
     m_programs.clear();
     m_plainPrograms.clear();
     m_listedPaths.clear();
+    m_programEntries.clear();
     for (qsizetype index = 0; index < entries.size(); ++index) {
         const LoginItemEntry& entry = entries[index];
         m_programs.insert(entry.ref, entry.program);
@@ -84,6 +85,8 @@ void LoginItemsHandler::enumerateItemsWithBlock(const EnumerationBlock& block)
         if (entry.runsProgramAlone) {
             m_plainPrograms.insert(entry.ref, entry.program);
             m_listedPaths.insert(writtenPath(entry.program));
+            if (entry.errorCode == 0 && isSamePath(entry.path, entry.program))
+                m_programEntries.insert(writtenPath(entry.program), entry.ref);
         }
         QVariantMap item;
         item.insert(MHKeelhouseKeys::hidden, entry.hidden);
@@ -127,10 +130,12 @@ bool LoginItemsHandler::addItem(const QVariantMap& item)
     if (status != 0)
         return false;
     m_listedPaths.insert(writtenPath(path));
-    // What the session now starts counts as its program's entry.
-    if (!item.value(MHKeelhouseKeys::disabled).toBool()) {
-        if (const QString program = m_list->programStartedAloneBy(path); !program.isEmpty())
-            m_listedPaths.insert(program);
+    // What the session now starts counts as its program's entry: the
+    // generic entry an earlier hand-back wrote for the program goes.
+    if (const QString program = programStartedAloneBy(item); !program.isEmpty()) {
+        m_listedPaths.insert(program);
+        if (const QString ref = m_programEntries.take(program); !ref.isEmpty() && m_list->remove(ref) != 0)
+            LOG_WARN("Failed removing %1, which starts %2 a second time", log_escaped(ref), log_escaped(program));
     }
     return true;
 }

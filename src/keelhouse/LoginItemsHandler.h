@@ -97,6 +97,9 @@ private:
     // The paths (as written) of the entries of the last snapshot, their
     // plain programs, and the paths of the entries added since.
     QSet<QString> m_listedPaths;
+    // Program (as written) -> the entry of the last snapshot that a hand-back
+    // wrote for that bare program.
+    QHash<QString, QString> m_programEntries;
     std::unique_ptr<QFileSystemWatcher> m_changeWatcher;
     QTimer m_changeTimer;
 };

@@ -190,4 +190,28 @@ INSTANTIATE_TEST_SUITE_P(Orders, OneEntryPerProgramTest,
                                          HandBack { "uninstallEntryIgnored", false, true, true }),
                          [](const testing::TestParamInfo<HandBack>& info) { return std::string(info.param.name); });
 
+// Handed back one after the other, the program first: the entry the user
+// had replaces the one written for the program alone.
+TEST_F(OneEntryPerProgramTest, AnEntryHandedBackLaterReplacesTheProgramsOwnEntry)
+{
+    const QString program = usr + "/bin/pa";
+    makeProgram(program);
+    const QByteArray mine = "[Desktop Entry]\nType=Application\nName=PA\nComment=Mine\nExec=pa\n";
+    writeUserEntry("a.desktop", mine);
+    startService("GNOME");
+    read();
+    const QString entryItem = reported("KeelhouseDidFindUnknownItem").value("PA");
+    read({ entryItem });
+
+    create({ QVariantMap { { "path", program } } });
+    EXPECT_EQ(entriesStarting(program), QStringList { "pa.desktop" });
+    create({ QVariantMap { { "path", entryItem } } });
+    EXPECT_FALSE(client->server.calls.join('\n').contains("Fail")) << client->server.calls.join('\n').toStdString();
+    EXPECT_EQ(entriesStarting(program), QStringList { "a.desktop" });
+    EXPECT_EQ(contentsOf(user + "/a.desktop"), mine);
+    // Once back, the program's item finds it in the session.
+    create({ QVariantMap { { "path", program } } });
+    EXPECT_EQ(entriesStarting(program), QStringList { "a.desktop" });
+}
+
 } // namespace
