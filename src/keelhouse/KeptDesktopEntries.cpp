@@ -75,7 +75,7 @@ std::optional<QByteArray> entryData(const QByteArray& data)
 } // namespace
 
 KeptDesktopEntries::KeptDesktopEntries(QString folder)
-    : m_folder(QDir::cleanPath(std::move(folder)))
+    : m_folder(writtenPath(folder))
 {
 }
 

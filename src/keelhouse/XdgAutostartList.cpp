@@ -95,7 +95,7 @@ QStringList applicationFolders()
         dataDirs = QStringList { QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share") };
     QStringList folders;
     for (const QString& folder : QStringList(dataHome) + dataDirs)
-        folders.append(QDir::cleanPath(folder + QStringLiteral("/applications")));
+        folders.append(writtenPath(folder + QStringLiteral("/applications")));
     folders.removeDuplicates();
     return folders;
 }
@@ -105,7 +105,7 @@ QStringList applicationFolders()
 XdgAutostartList::XdgAutostartList(QString userFolder, QStringList systemFolders, QStringList currentDesktops, QString keptFolder)
     : m_userFolder(writtenPath(userFolder))
     , m_currentDesktops(std::move(currentDesktops))
-    , m_kept(writtenPath(keptFolder))
+    , m_kept(std::move(keptFolder))
 {
     // Folders as the desktop names them: "/etc/xdg/" is "/etc/xdg".
     for (const QString& folder : systemFolders)
