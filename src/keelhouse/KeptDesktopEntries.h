@@ -4,8 +4,10 @@
 // entry's command, and shows the entry's name, description and icon, also
 // after the session's entry is gone. A copy keeps the whole entry, its file's
 // bytes and mode included, and is bound to the entry it was taken from (its
-// file and its contents): it is never rewritten, and another entry of the
-// same file name gets a copy of its own. Owner-only files in a folder of the
+// file and its contents): it never holds another entry, and another entry of
+// the same file name gets a copy of its own. An entry that left the session
+// is held by its copy until it goes back: an entry the user did not choose to
+// remove is never lost with its copy. Owner-only files in a folder of the
 // application's data folder.
 #include "platform/linux/DesktopEntryFile.h"
 
