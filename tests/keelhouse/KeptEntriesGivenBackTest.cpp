@@ -22,6 +22,37 @@ QStringList keptCopies()
     return QDir(KeptDesktopEntries::defaultFolder()).entryList({ "*.desktop" }, QDir::Files);
 }
 
+// A copy goes only once its entry is back; one whose entry cannot go back
+// yet is kept for the next settling, one nothing names and nothing holds
+// away from the session goes at once.
+TEST_F(KeptEntriesGivenBackTest, ACopyGoesOnlyOnceItsEntryIsBack)
+{
+    KeptDesktopEntries kept(KeptDesktopEntries::defaultFolder());
+    const auto keep = [&](const QString& name) {
+        return kept.keep(user + "/" + name, "[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=/bin/true\n").value_or(QString());
+    };
+    const QString taken = keep("taken.desktop");
+    const QString snapshot = keep("snapshot.desktop");
+    const QString held = keep("held.desktop");
+    ASSERT_EQ(kept.bindToItem(taken, taken), 0);
+    ASSERT_EQ(kept.bindToItem(held, "/usr/bin/held"), 0);
+
+    QStringList givenBack;
+    kept.settleCopiesExcept({ "/usr/bin/held" }, [&](const QString& copy) {
+        givenBack.append(copy);
+        return EACCES;
+    });
+    EXPECT_EQ(givenBack, QStringList { taken });
+    EXPECT_EQ(keptCopies(), QStringList({ "held.desktop", "taken.desktop" }));
+
+    kept.settleCopiesExcept({}, [&](const QString& copy) {
+        givenBack.append(copy);
+        return 0;
+    });
+    EXPECT_EQ(givenBack, QStringList({ taken, held, taken }));
+    EXPECT_TRUE(keptCopies().isEmpty());
+}
+
 // The user deletes the item of an imported program: the two entries it
 // absorbed come back as they were, modes included, and their copies go.
 TEST_F(KeptEntriesGivenBackTest, EntriesAbsorbedByADeletedProgramItemComeBackByteForByte)
