@@ -6,6 +6,9 @@
 #include "foundation/MHKeelhouseKeys.h"
 #include "keelhouse/KeelhouseBus.h"
 #include "keelhouse/SystemItemsServerForwarder.h"
+#include "platform/CanonicalPath.h"
+
+#include <QSet>
 
 namespace {
 
@@ -34,6 +37,24 @@ bool isRequested(const LoginItemsHandler& handler, const QVariantMap& entry, con
             return true;
     }
     return false;
+}
+
+// The order in which records are handed back: a record whose path is the
+// program that a later record's kept entry starts alone comes after all the
+// others, so the entry the user had is what starts the program, and a
+// generic entry for it is written only when nothing else does.
+QList<qsizetype> handBackOrder(const LoginItemsHandler& handler, const QVariantList& records)
+{
+    QList<qsizetype> order;
+    QList<qsizetype> deferred;
+    QSet<QString> programsStartedLater;
+    for (qsizetype index = records.size() - 1; index >= 0; --index) {
+        const QVariantMap record = records[index].toMap();
+        (programsStartedLater.contains(writtenPath(record.value(MHKeelhouseKeys::path).toString())) ? deferred : order).prepend(index);
+        if (const QString program = handler.programStartedAloneBy(record); !program.isEmpty())
+            programsStartedLater.insert(program);
+    }
+    return order + deferred;
 }
 
 } // namespace
@@ -120,8 +141,8 @@ void KeelhouseDelegate::createSystemItemsWithItems(KeelhouseSession& session, co
         // One look at the list for the whole request, whatever its size.
         snapshot(handler);
         server.keelhouseDidBeginCreating();
-        for (const QVariant& item : items) {
-            const QVariantMap record = item.toMap();
+        for (const qsizetype index : handBackOrder(handler, items)) {
+            const QVariantMap record = items[index].toMap();
             if (record.value(MHKeelhouseKeys::path).toString().isEmpty()) {
                 LOG_ERROR("Path is required for adding login items!");
                 server.keelhouseDidFailCreatingItem(record);
@@ -222,8 +243,8 @@ void KeelhouseDelegate::uninstallLanternwickWithIgnoredItems(KeelhouseSession& s
             remaining.removeAt(index);
             server.keelhouseDidEndUninstallingItem(item);
         }
-        for (const QVariant& record : std::as_const(remaining)) {
-            const QVariantMap applicationItem = record.toMap();
+        for (const qsizetype index : handBackOrder(handler, remaining)) {
+            const QVariantMap applicationItem = remaining[index].toMap();
             server.keelhouseDidBeginUninstallingItem(applicationItem);
             if (const std::optional<QVariantMap> item = handler.itemDataFromServerData(applicationItem))
                 createSystemItemWithData(*item, handler, server);

@@ -1,5 +1,6 @@
 #include "keelhouse/KeptDesktopEntries.h"
 
+#include "foundation/Log.h"
 #include "platform/CanonicalPath.h"
 
 #include <QCryptographicHash>
@@ -10,6 +11,7 @@
 #include <gio/gdesktopappinfo.h>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -73,7 +75,7 @@ std::optional<QByteArray> entryData(const QByteArray& data)
 } // namespace
 
 KeptDesktopEntries::KeptDesktopEntries(QString folder)
-    : m_folder(QDir::cleanPath(std::move(folder)))
+    : m_folder(writtenPath(folder))
 {
 }
 
@@ -149,8 +151,10 @@ void KeptDesktopEntries::readCopies()
     for (const QString& name : names) {
         const QString path = m_folder + QLatin1Char('/') + name;
         const std::optional<KeptEntry> kept = keptEntry(path);
-        if (kept && !kept->originPath.isEmpty() && !m_copies.value(kept->originPath).contains(kept->data))
-            m_copies[kept->originPath].insert(kept->data, path);
+        // Folders as earlier versions wrote them may hold a '/' too many.
+        const QString origin = writtenPath(kept ? kept->originPath : QString());
+        if (!origin.isEmpty() && !m_copies.value(origin).contains(kept->data))
+            m_copies[origin].insert(kept->data, path);
         if (kept && !kept->itemPath.isEmpty())
             m_boundCopies[writtenPath(kept->itemPath)].append(path);
     }
@@ -198,12 +202,13 @@ int KeptDesktopEntries::bindToItem(const QString& copyPath, const QString& itemP
         return ENOENT;
     if (isSamePath(copy->string(ItemKey), itemPath))
         return 0;
-    for (QStringList& bound : m_boundCopies)
-        bound.removeAll(copyPath);
     copy->setString(ItemKey, writtenPath(itemPath));
     const int status = DesktopEntryFile::writeFile(copyPath, copy->data(), 0600, true);
-    if (status == 0)
+    if (status == 0) {
+        for (QStringList& bound : m_boundCopies)
+            bound.removeAll(copyPath);
         m_boundCopies[writtenPath(itemPath)].append(copyPath);
+    }
     return status;
 }
 
@@ -211,6 +216,44 @@ QStringList KeptDesktopEntries::copiesBoundTo(const QString& itemPath)
 {
     readCopies();
     return m_boundCopies.value(writtenPath(itemPath));
+}
+
+void KeptDesktopEntries::moveOrigin(const QString& copyPath, const QString& originPath)
+{
+    readCopies();
+    const std::optional<KeptEntry> kept = keptEntry(copyPath);
+    std::optional<DesktopEntryFile> copy = DesktopEntryFile::load(copyPath, nullptr, DesktopEntryFile::maxOwnFileSize);
+    if (!kept || !copy)
+        return;
+    copy->setString(OriginKey, writtenPath(originPath));
+    if (const int status = DesktopEntryFile::writeFile(copyPath, copy->data(), 0600, true); status != 0) {
+        LOG_WARN("Failed binding the kept entry %1 to %2: %3", log_escaped(copyPath), log_escaped(originPath),
+                 log_escaped(QString::fromLocal8Bit(std::strerror(status))));
+        return;
+    }
+    m_copies[writtenPath(kept->originPath)].remove(kept->data);
+    m_copies[writtenPath(originPath)].insert(kept->data, copyPath);
+}
+
+void KeptDesktopEntries::release(const QString& copyPath)
+{
+    readCopies();
+    std::optional<DesktopEntryFile> copy = DesktopEntryFile::load(copyPath, nullptr, DesktopEntryFile::maxOwnFileSize);
+    if (!copy || !copy->hasKey(ItemKey))
+        return;
+    copy->removeKey(ItemKey);
+    if (const int status = DesktopEntryFile::writeFile(copyPath, copy->data(), 0600, true); status != 0) {
+        LOG_WARN("Failed releasing the kept entry %1: %2", log_escaped(copyPath), log_escaped(QString::fromLocal8Bit(std::strerror(status))));
+        return;
+    }
+    for (QStringList& bound : m_boundCopies)
+        bound.removeAll(copyPath);
+}
+
+void KeptDesktopEntries::releaseDeletedItem(const QString& itemPath)
+{
+    if (isKeptCopy(itemPath) && copiesBoundTo(itemPath).contains(writtenPath(itemPath)))
+        release(writtenPath(itemPath));
 }
 
 QString KeptDesktopEntries::freeCopyPath(const QString& entryFileName) const
@@ -229,7 +272,7 @@ QString KeptDesktopEntries::freeCopyPath(const QString& entryFileName) const
 bool KeptDesktopEntries::isChangedSinceKept(const QString& originPath, const QByteArray& data)
 {
     readCopies();
-    const auto copies = m_copies.constFind(originPath);
+    const auto copies = m_copies.constFind(writtenPath(originPath));
     return copies != m_copies.constEnd() && !copies->contains(data);
 }
 
@@ -241,7 +284,7 @@ std::optional<QString> KeptDesktopEntries::keep(const QString& originPath, const
         return std::nullopt;
     };
     readCopies();
-    if (const QString bound = m_copies.value(originPath).value(data); !bound.isEmpty())
+    if (const QString bound = m_copies.value(writtenPath(originPath)).value(data); !bound.isEmpty())
         return bound;
     const std::optional<QByteArray> entry = entryData(data);
     std::optional<DesktopEntryFile> copy = entry ? DesktopEntryFile::fromData(*entry) : std::nullopt;
@@ -292,27 +335,36 @@ std::optional<QString> KeptDesktopEntries::keep(const QString& originPath, const
         QFile::remove(path);
         return fail(QStringLiteral("%1 does not read back as the command of %2").arg(path, originPath));
     }
-    m_copies[originPath].insert(data, path);
+    m_copies[writtenPath(originPath)].insert(data, path);
     return path;
 }
 
-void KeptDesktopEntries::removeCopiesExcept(const QSet<QString>& usedPaths) const
+void KeptDesktopEntries::settleCopiesExcept(const QSet<QString>& usedPaths, const std::function<int(const QString& copyPath)>& giveBack)
 {
     QSet<QString> usedNames;
+    QSet<QString> usedItems;
     for (const QString& path : usedPaths) {
         if (isKeptCopy(path))
             usedNames.insert(QFileInfo(path).fileName());
+        usedItems.insert(writtenPath(path));
     }
     const QStringList names = QDir(m_folder).entryList({ QStringLiteral("*") + DesktopSuffix }, QDir::Files | QDir::Hidden | QDir::System);
-    QSet<QString> usedItems;
-    for (const QString& path : usedPaths)
-        usedItems.insert(writtenPath(path));
     for (const QString& name : names) {
         if (usedNames.contains(name))
             continue;
         const QString path = m_folder + QLatin1Char('/') + name;
         const std::optional<KeptEntry> kept = keptEntry(path);
-        if (!kept || kept->itemPath.isEmpty() || !usedItems.contains(writtenPath(kept->itemPath)))
-            QFile::remove(path);
+        if (kept && !kept->itemPath.isEmpty()) {
+            if (usedItems.contains(writtenPath(kept->itemPath)))
+                continue;
+            // Taken from the session for an item that no longer holds it.
+            LOG_INFO("Giving back autostart entry %1: no item holds it any more", log_escaped(kept->originPath));
+            if (const int status = giveBack(path); status != 0) {
+                LOG_WARN("Keeping autostart entry %1 until it can be given back: %2", log_escaped(path),
+                         log_escaped(QString::fromLocal8Bit(std::strerror(status))));
+                continue;
+            }
+        }
+        QFile::remove(path);
     }
 }

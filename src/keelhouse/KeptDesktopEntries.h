@@ -4,8 +4,10 @@
 // entry's command, and shows the entry's name, description and icon, also
 // after the session's entry is gone. A copy keeps the whole entry, its file's
 // bytes and mode included, and is bound to the entry it was taken from (its
-// file and its contents): it is never rewritten, and another entry of the
-// same file name gets a copy of its own. Owner-only files in a folder of the
+// file and its contents): it never holds another entry, and another entry of
+// the same file name gets a copy of its own. An entry that left the session
+// is held by its copy until it goes back: an entry the user did not choose to
+// remove is never lost with its copy. Owner-only files in a folder of the
 // application's data folder.
 #include "platform/linux/DesktopEntryFile.h"
 
@@ -13,6 +15,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class KeptDesktopEntries {
@@ -60,15 +63,31 @@ public:
     // Null, with errorMessage telling why, when the copy cannot give its entry back.
     static std::optional<KeptEntry> keptEntry(const QString& copyPath, QString* errorMessage = nullptr);
 
-    // The entry of the copy at copyPath is now started by the item at
-    // itemPath, whose hand-back gives it back. An errno value, 0 on success.
+    // The entry of the copy at copyPath left the session for the item at
+    // itemPath (the copy itself when the entry was moved into an item of its
+    // own): it is held away from the session until the item gives it back or
+    // the user deletes it. An errno value, 0 on success.
     int bindToItem(const QString& copyPath, const QString& itemPath);
     // The copies bound to the item at itemPath, by name.
     QStringList copiesBoundTo(const QString& itemPath);
+    // The entry of the copy at copyPath was given back to the file at
+    // originPath, its own file name being taken: the copy stands for it there.
+    void moveOrigin(const QString& copyPath, const QString& originPath);
+    // The entry of the copy at copyPath is back in the session: nothing is
+    // held away for it any more.
+    void release(const QString& copyPath);
+    // The user deleted the item at itemPath: the entry the user moved into
+    // it goes with it once nothing names it; entries it merely started
+    // the program of are still given back.
+    void releaseDeletedItem(const QString& itemPath);
 
-    // Removes the copies none of usedPaths names or is bound to; nothing
-    // else in the folder, and nothing outside it, is touched.
-    void removeCopiesExcept(const QSet<QString>& usedPaths) const;
+    // The copies that nothing in usedPaths names or holds: the entry of
+    // each copy still held away from the session is given back through
+    // giveBack (an errno value, 0 on success), and a copy goes only once its
+    // entry is back; the others, whose entries are in the session or were
+    // deleted by the user, go at once. Nothing else in the folder, and
+    // nothing outside it, is touched.
+    void settleCopiesExcept(const QSet<QString>& usedPaths, const std::function<int(const QString& copyPath)>& giveBack);
 
 private:
     bool makeFolder() const;

@@ -77,6 +77,7 @@ void LoginItemsHandler::enumerateItemsWithBlock(const EnumerationBlock& block)
     m_programs.clear();
     m_plainPrograms.clear();
     m_listedPaths.clear();
+    m_programEntries.clear();
     for (qsizetype index = 0; index < entries.size(); ++index) {
         const LoginItemEntry& entry = entries[index];
         m_programs.insert(entry.ref, entry.program);
@@ -84,6 +85,8 @@ void LoginItemsHandler::enumerateItemsWithBlock(const EnumerationBlock& block)
         if (entry.runsProgramAlone) {
             m_plainPrograms.insert(entry.ref, entry.program);
             m_listedPaths.insert(writtenPath(entry.program));
+            if (entry.errorCode == 0 && isSamePath(entry.path, entry.program))
+                m_programEntries.insert(writtenPath(entry.program), entry.ref);
         }
         QVariantMap item;
         item.insert(MHKeelhouseKeys::hidden, entry.hidden);
@@ -124,9 +127,22 @@ bool LoginItemsHandler::addItem(const QVariantMap& item)
     setLastError(status);
     if (status != 0 && !m_list->failureReason().isEmpty())
         m_lastErrorReason = m_list->failureReason();
-    if (status == 0)
-        m_listedPaths.insert(writtenPath(path));
-    return status == 0;
+    if (status != 0)
+        return false;
+    m_listedPaths.insert(writtenPath(path));
+    // What the session now starts counts as its program's entry: the
+    // generic entry an earlier hand-back wrote for the program goes.
+    if (const QString program = programStartedAloneBy(item); !program.isEmpty()) {
+        m_listedPaths.insert(program);
+        if (const QString ref = m_programEntries.take(program); !ref.isEmpty() && m_list->remove(ref) != 0)
+            LOG_WARN("Failed removing %1, which starts %2 a second time", log_escaped(ref), log_escaped(program));
+    }
+    return true;
+}
+
+QString LoginItemsHandler::programStartedAloneBy(const QVariantMap& item) const
+{
+    return item.value(MHKeelhouseKeys::disabled).toBool() ? QString() : m_list->programStartedAloneBy(item.value(MHKeelhouseKeys::path).toString());
 }
 
 QString LoginItemsHandler::refusalForPath(const QString& path)
@@ -145,9 +161,8 @@ bool LoginItemsHandler::removeItem(const QVariantMap& item, const QString& start
     const QString ref = item.value(MHKeelhouseKeys::ref).toString();
     if (ref.isEmpty())
         return false;
-    // An entry that is the item itself is what the item's hand-back writes.
     const QString path = item.value(MHKeelhouseKeys::path).toString();
-    int status = startedBy.isEmpty() || isSamePath(path, startedBy) ? 0 : m_list->keepForItem(path, startedBy);
+    int status = startedBy.isEmpty() ? 0 : m_list->keepForItem(path, startedBy);
     if (status == 0)
         status = m_list->remove(ref);
     setLastError(status);

@@ -39,8 +39,8 @@ public:
     // System item records (MHKeelhouseKeys) of a snapshot of the list, in order.
     void enumerateItemsWithBlock(const EnumerationBlock& block);
     bool addItem(const QVariantMap& item);
-    // An entry removed because the item at startedBy starts its program is
-    // kept for that item first.
+    // An entry removed because the item at startedBy starts it (or its
+    // program) is kept for that item first.
     bool removeItem(const QVariantMap& item, const QString& startedBy = {});
 
     QVariantMap itemDataFromPath(const QString& path) const;
@@ -55,6 +55,9 @@ public:
     // item at path; the same answer as isEntryForPath over them all, at the
     // cost of one lookup.
     bool hasEntryForPath(const QString& path) const;
+    // The program that the entry addItem writes for item starts alone and
+    // switched on; empty when none.
+    QString programStartedAloneBy(const QVariantMap& item) const;
     // Why an entry cannot be made for path (not absolute, or holding a
     // control character); empty when it can.
     static QString refusalForPath(const QString& path);
@@ -94,6 +97,9 @@ private:
     // The paths (as written) of the entries of the last snapshot, their
     // plain programs, and the paths of the entries added since.
     QSet<QString> m_listedPaths;
+    // Program (as written) -> the entry of the last snapshot that a hand-back
+    // wrote for that bare program.
+    QHash<QString, QString> m_programEntries;
     std::unique_ptr<QFileSystemWatcher> m_changeWatcher;
     QTimer m_changeTimer;
 };

@@ -17,9 +17,14 @@ public:
     virtual int insert(const QString& name, const QString& path, bool hidden, bool switchedOff) = 0;
     virtual int remove(const QString& ref) = 0;
     // The entry that resolves to entryPath is about to be removed because the
-    // item at itemPath starts its program: it is kept for that item, whose
-    // hand-back gives it back. A list that keeps nothing has nothing to do.
+    // item at itemPath starts it (itemPath is entryPath) or its program: it
+    // is kept for that item, whose hand-back gives it back. A list that keeps
+    // nothing has nothing to do.
     virtual int keepForItem(const QString& /*entryPath*/, const QString& /*itemPath*/) { return 0; }
+    // The program that the entry an insert of path writes starts with no
+    // argument, as the written path; empty when it starts none that way or
+    // the list cannot tell.
+    virtual QString programStartedAloneBy(const QString& /*path*/) const { return {}; }
     // Why the last insert failed, when its errno value alone does not say it.
     virtual QString failureReason() const { return {}; }
 

@@ -95,7 +95,7 @@ QStringList applicationFolders()
         dataDirs = QStringList { QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share") };
     QStringList folders;
     for (const QString& folder : QStringList(dataHome) + dataDirs)
-        folders.append(QDir::cleanPath(folder + QStringLiteral("/applications")));
+        folders.append(writtenPath(folder + QStringLiteral("/applications")));
     folders.removeDuplicates();
     return folders;
 }
@@ -103,11 +103,13 @@ QStringList applicationFolders()
 } // namespace
 
 XdgAutostartList::XdgAutostartList(QString userFolder, QStringList systemFolders, QStringList currentDesktops, QString keptFolder)
-    : m_userFolder(std::move(userFolder))
-    , m_systemFolders(std::move(systemFolders))
+    : m_userFolder(writtenPath(userFolder))
     , m_currentDesktops(std::move(currentDesktops))
     , m_kept(std::move(keptFolder))
 {
+    // Folders as the desktop names them: "/etc/xdg/" is "/etc/xdg".
+    for (const QString& folder : systemFolders)
+        m_systemFolders.append(writtenPath(folder));
 }
 
 std::unique_ptr<XdgAutostartList> XdgAutostartList::fromEnvironment(const std::optional<QString>& currentDesktop)
@@ -131,7 +133,7 @@ std::unique_ptr<XdgAutostartList> XdgAutostartList::fromEnvironment(const std::o
 QString XdgAutostartList::userFolderFromEnvironment()
 {
     const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    return (configHome.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : configHome) + QStringLiteral("/autostart");
+    return writtenPath((configHome.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : configHome) + QStringLiteral("/autostart"));
 }
 
 QMap<QString, XdgAutostartList::EntryFile> XdgAutostartList::entryFiles()
@@ -141,7 +143,7 @@ QMap<QString, XdgAutostartList::EntryFile> XdgAutostartList::entryFiles()
     QMap<QString, EntryFile> files;
     for (auto system = systemEntryFiles().begin(); system != systemEntryFiles().end(); ++system)
         files.insert(system.key(), { system.value(), false });
-    const QStringList names = QDir(m_userFolder).entryList({ QStringLiteral("*.desktop") }, QDir::Files | QDir::System, QDir::Name);
+    const QStringList names = QDir(m_userFolder).entryList({ QStringLiteral("*.desktop") }, QDir::Files | QDir::System | QDir::CaseSensitive, QDir::Name);
     for (const QString& name : names) {
         const QString path = m_userFolder + QLatin1Char('/') + name;
         // A system entry its package changed since we took it over is a new
@@ -182,8 +184,12 @@ std::optional<LoginItemEntry> XdgAutostartList::readEntry(const EntryFile& file)
     entry.ref = file.path;
     entry.name = desktopEntry->localeString(NameKey);
     entry.hidden = desktopEntry->boolean(HiddenKey);
-    if (!resolve(entry, file.path, *desktopEntry, *data))
+    if (!desktopEntry->startsWithMainGroup()) {
+        entry.errorCode = EINVAL;
+        entry.errorReason = QStringLiteral("The entry's first group is not [Desktop Entry]");
+    } else if (!resolve(entry, file.path, *desktopEntry, *data)) {
         return std::nullopt;
+    }
     // What cannot be carried is named by its file.
     if (entry.name.isEmpty())
         entry.name = entry.path.isEmpty() ? QFileInfo(file.path).fileName() : displayNameForPath(entry.path);
@@ -220,9 +226,16 @@ bool XdgAutostartList::isStartedAsUsersApplication(const DesktopEntryFile& entry
 // its program is not installed.
 bool XdgAutostartList::resolve(LoginItemEntry& entry, const QString& file, const DesktopEntryFile& desktopEntry, const QByteArray& data)
 {
-    const std::optional<QStringList> command = DesktopEntryFile::commandArguments(desktopEntry.string(ExecKey));
+    const QString exec = desktopEntry.string(ExecKey);
+    const std::optional<QStringList> command = DesktopEntryFile::commandArguments(exec);
     if (!command) {
         entry.errorCode = EINVAL;
+        if (!exec.trimmed().isEmpty())
+            entry.errorReason = QStringLiteral("The entry's command (Exec) cannot be read: %1").arg(exec);
+        else if (desktopEntry.boolean(QStringLiteral(G_KEY_FILE_DESKTOP_KEY_DBUS_ACTIVATABLE)))
+            entry.errorReason = QStringLiteral("The entry is started through D-Bus activation, which is left to the session");
+        else
+            entry.errorReason = QStringLiteral("The entry names no command (Exec)");
         return true;
     }
     const QString program = findProgram(command->first());
@@ -319,14 +332,15 @@ QString XdgAutostartList::applicationEntryForCommand(const QStringList& command)
 
 bool XdgAutostartList::isShownInCurrentDesktop(const QStringList& onlyShowIn, const QStringList& notShowIn) const
 {
+    // Compared exactly, as GLib and the sessions compare them.
     for (const QString& desktop : m_currentDesktops) {
-        if (notShowIn.contains(desktop, Qt::CaseInsensitive))
+        if (notShowIn.contains(desktop))
             return false;
     }
     if (onlyShowIn.isEmpty())
         return true;
     for (const QString& desktop : m_currentDesktops) {
-        if (onlyShowIn.contains(desktop, Qt::CaseInsensitive))
+        if (onlyShowIn.contains(desktop))
             return true;
     }
     return false;
@@ -406,7 +420,7 @@ const QMap<QString, QString>& XdgAutostartList::systemEntryFiles()
         // Later folders shadow earlier ones, so go from the least important up.
         m_systemEntryFiles.emplace();
         for (qsizetype index = m_systemFolders.size() - 1; index >= 0; --index) {
-            const QStringList names = QDir(m_systemFolders[index]).entryList({ QStringLiteral("*.desktop") }, QDir::Files | QDir::System, QDir::Name);
+            const QStringList names = QDir(m_systemFolders[index]).entryList({ QStringLiteral("*.desktop") }, QDir::Files | QDir::System | QDir::CaseSensitive, QDir::Name);
             for (const QString& name : names)
                 m_systemEntryFiles->insert(name, m_systemFolders[index] + QLatin1Char('/') + name);
         }
@@ -439,7 +453,7 @@ int XdgAutostartList::restoreAtOrigin(const KeptDesktopEntries::KeptEntry& kept,
 {
     const QFileInfo origin(kept.originPath);
     const QString fileName = origin.fileName();
-    const QString folder = origin.absolutePath();
+    const QString folder = writtenPath(origin.absolutePath());
     if (kept.originPath.isEmpty() || !fileName.endsWith(DesktopSuffix))
         return -1;
     const QString userFile = m_userFolder + QLatin1Char('/') + fileName;
@@ -517,6 +531,21 @@ int XdgAutostartList::keepForItem(const QString& entryPath, const QString& itemP
     return m_kept.isKeptCopy(entryPath) ? m_kept.bindToItem(entryPath, itemPath) : 0;
 }
 
+QString XdgAutostartList::programStartedAloneBy(const QString& path) const
+{
+    if (!m_kept.isKeptCopy(path))
+        return {};
+    const std::optional<KeptDesktopEntries::KeptEntry> kept = KeptDesktopEntries::keptEntry(path);
+    const std::optional<DesktopEntryFile> entry = kept ? DesktopEntryFile::fromData(kept->data) : std::nullopt;
+    const std::optional<QStringList> command = entry ? DesktopEntryFile::commandArguments(entry->string(ExecKey)) : std::nullopt;
+    return command && isPlainCommand(*command) ? writtenPath(findProgram(command->first())) : QString();
+}
+
+void XdgAutostartList::settleKeptEntries(const QSet<QString>& heldPaths)
+{
+    m_kept.settleCopiesExcept(heldPaths, [this](const QString& copyPath) { return insert({}, copyPath, false, false); });
+}
+
 std::optional<DesktopEntryFile> XdgAutostartList::entryWrittenFor(const QString& path, const QString& name, bool hidden, bool switchedOff,
                                                                   int* mode) const
 {
@@ -547,48 +576,69 @@ int XdgAutostartList::insert(const QString& name, const QString& path, bool hidd
         return EINVAL;
     if (!QDir().mkpath(m_userFolder))
         return EACCES;
-    QStringList fileNames;
     if (m_kept.isKeptCopy(path)) {
-        // Handed back: the entry the user had, where it was when that can be.
-        QString error;
-        const std::optional<KeptDesktopEntries::KeptEntry> kept = KeptDesktopEntries::keptEntry(path, &error);
-        if (!kept)
-            return fail(QFileInfo::exists(path) ? EINVAL : ENOENT, error);
-        std::optional<DesktopEntryFile> entry = DesktopEntryFile::fromData(kept->data);
-        if (!entry || entry->string(ExecKey).isEmpty())
-            return fail(EINVAL, QStringLiteral("The kept entry %1 runs no command").arg(path));
-        markStartup(*entry, hidden, switchedOff);
-        // Byte for byte, when nothing is to change.
-        const QByteArray data = hidden || switchedOff ? entry->data() : kept->data;
-        if (const int status = restoreAtOrigin(*kept, data, switchedOff); status >= 0)
-            return status;
-        const QString entryFileName = kept->originPath.isEmpty() ? m_kept.entryFileNameOfCopy(path) : QFileInfo(kept->originPath).fileName();
-        if (!entryFileName.isEmpty() && !entryFileName.contains(QLatin1Char('/')))
-            fileNames.append(entryFileName);
-    } else {
-        // Handed back: the entries a read removed for this item, as they were.
-        if (const QStringList bound = m_kept.copiesBoundTo(path); !bound.isEmpty())
-            return insertEach(name, bound, hidden, switchedOff);
-        // Handed back: a system entry we hid is shown again, as it was.
-        if (const int status = liftOverrideFor(path, switchedOff); status >= 0)
-            return status;
+        const int status = giveBack(path, hidden, switchedOff);
+        // Back in the session: nothing is held away for it any more.
+        if (status == 0)
+            m_kept.release(path);
+        return status;
     }
+    // Handed back: the entries a read removed for this item, as they were.
+    if (const QStringList bound = m_kept.copiesBoundTo(path); !bound.isEmpty())
+        return insertEach(name, bound, hidden, switchedOff);
+    // Handed back: a system entry we hid is shown again, as it was.
+    if (const int status = liftOverrideFor(path, switchedOff); status >= 0)
+        return status;
     int mode = kEntryMode;
     const std::optional<DesktopEntryFile> file = entryWrittenFor(path, name, hidden, switchedOff, &mode);
     if (!file)
         return EINVAL;
-    const QByteArray data = file->data();
+    return writeNewEntry({}, file->localeString(NameKey).isEmpty() ? name : file->localeString(NameKey), file->data(), mode);
+}
+
+int XdgAutostartList::giveBack(const QString& copyPath, bool hidden, bool switchedOff)
+{
+    // The entry the user had, where it was when that can be.
+    QString error;
+    const std::optional<KeptDesktopEntries::KeptEntry> kept = KeptDesktopEntries::keptEntry(copyPath, &error);
+    if (!kept)
+        return fail(QFileInfo::exists(copyPath) ? EINVAL : ENOENT, error);
+    std::optional<DesktopEntryFile> entry = DesktopEntryFile::fromData(kept->data);
+    if (!entry || entry->string(ExecKey).isEmpty())
+        return fail(EINVAL, QStringLiteral("The kept entry %1 runs no command").arg(copyPath));
+    markStartup(*entry, hidden, switchedOff);
+    // Byte for byte, when nothing is to change.
+    const QByteArray data = hidden || switchedOff ? entry->data() : kept->data;
+    if (const int status = restoreAtOrigin(*kept, data, switchedOff); status >= 0)
+        return status;
+    // Its own name is taken meanwhile: under another, with nothing added.
+    QStringList fileNames;
+    const QString entryFileName = kept->originPath.isEmpty() ? m_kept.entryFileNameOfCopy(copyPath) : QFileInfo(kept->originPath).fileName();
+    if (!entryFileName.isEmpty() && !entryFileName.contains(QLatin1Char('/')))
+        fileNames.append(entryFileName);
+    QString written;
+    const int status = writeNewEntry(fileNames, entry->localeString(NameKey), data, kept->mode, &written);
+    // The copy now stands for the entry where it lives.
+    if (status == 0)
+        m_kept.moveOrigin(copyPath, written);
+    return status;
+}
+
+int XdgAutostartList::writeNewEntry(QStringList fileNames, const QString& name, const QByteArray& data, int mode, QString* writtenPath)
+{
     // Nothing the session would start that we could not read back.
     if (data.size() > DesktopEntryFile::maxFileSize)
         return fail(EFBIG, QStringLiteral("The entry would be larger than %1 bytes, more than can be read back").arg(DesktopEntryFile::maxFileSize));
-
-    const QString base = safeBaseName(file->localeString(NameKey).isEmpty() ? name : file->localeString(NameKey));
+    const QString base = safeBaseName(name);
     for (int suffix = 1; suffix < 1000; ++suffix)
         fileNames.append((suffix == 1 ? base : QStringLiteral("%1-%2").arg(base).arg(suffix)) + DesktopSuffix);
     for (const QString& fileName : std::as_const(fileNames)) {
         if (isNameTaken(fileName))
             continue;
-        const int status = DesktopEntryFile::writeFile(m_userFolder + QLatin1Char('/') + fileName, data, mode, false);
+        const QString path = m_userFolder + QLatin1Char('/') + fileName;
+        const int status = DesktopEntryFile::writeFile(path, data, mode, false);
+        if (status == 0 && writtenPath)
+            *writtenPath = path;
         if (status != EEXIST)
             return status;
     }
@@ -614,7 +664,7 @@ int XdgAutostartList::remove(const QString& ref)
 {
     const QFileInfo info(ref);
     const QString fileName = info.fileName();
-    const QString folder = info.absolutePath();
+    const QString folder = writtenPath(info.absolutePath());
     if (!fileName.endsWith(DesktopSuffix) || (folder != m_userFolder && !m_systemFolders.contains(folder)))
         return EINVAL;
     if (!info.exists())

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -33,11 +34,17 @@ public:
     int remove(const QString& ref) override;
     int keepForItem(const QString& entryPath, const QString& itemPath) override;
     QString failureReason() const override { return m_failureReason; }
+    // Told for the kept copies, whose entries are what the user had.
+    QString programStartedAloneBy(const QString& path) const override;
     QString displayNameForPath(const QString& path) const override;
     QString ownEntryRef() const override;
     QStringList watchedFolders() const override;
 
     QString userFolder() const { return m_userFolder; }
+    // Gives back the entries of the kept copies that nothing in heldPaths
+    // (the items the application stores) names or holds, and drops the copies
+    // no longer needed (KeptDesktopEntries::settleCopiesExcept).
+    void settleKeptEntries(const QSet<QString>& heldPaths);
 
     // The Exec value that starts the item at path: the program itself, a
     // desktop entry's own command, or a document through its default handler.
@@ -77,6 +84,11 @@ private:
     // The entry a hand-back writes for the item at path away from any
     // entry's own file, and its mode; null when none can be written.
     std::optional<DesktopEntryFile> entryWrittenFor(const QString& path, const QString& name, bool hidden, bool switchedOff, int* mode) const;
+    // The entry of the kept copy at copyPath back in the session.
+    int giveBack(const QString& copyPath, bool hidden, bool switchedOff);
+    // data as a new user entry of mode, under the first free one of
+    // fileNames, else of names made from name; writtenPath tells which.
+    int writeNewEntry(QStringList fileNames, const QString& name, const QByteArray& data, int mode, QString* writtenPath = nullptr);
     // Inserts each of paths; the first failure.
     int insertEach(const QString& name, const QStringList& paths, bool hidden, bool switchedOff);
     // Records why the insert fails with code.

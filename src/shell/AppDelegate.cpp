@@ -151,7 +151,7 @@ void AppDelegate::applicationWillTerminate()
     LoginRecord::storeCurrentLogin(*m_.userDefaults, *m_.helpers);
     if (!m_saveWhileClosingPrevented)
         m_.helpers->saveDataToDiskUsingChangeBackup(false);
-    m_.helpers->removeUnusedKeptAutostartEntries();
+    m_.helpers->settleKeptAutostartEntries();
     m_.helpers->cleanUp();
 }
 

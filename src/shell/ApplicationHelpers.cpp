@@ -20,6 +20,7 @@
 #include "keelhouse/KeelhouseServiceFile.h"
 #include "keelhouse/KeptDesktopEntries.h"
 #include "keelhouse/LoginItemsHandler.h"
+#include "keelhouse/XdgAutostartList.h"
 #include "model/DBLoginGroup.h"
 #include "model/DBFileItem.h"
 #include "model/DBLoginItem.h"
@@ -442,13 +443,13 @@ void ApplicationHelpers::cleanUp()
         m_systemItemsHandler->enableChangeNotifications(false);
 }
 
-void ApplicationHelpers::removeUnusedKeptAutostartEntries()
+void ApplicationHelpers::settleKeptAutostartEntries()
 {
     if (!m_managedObjectContext)
         return;
-    QSet<QString> used;
+    QSet<QString> held;
     for (const DBFileItem* item : m_managedObjectContext->fetch<DBFileItem>())
-        used.insert(item->itemPath());
+        held.insert(item->itemPath());
     // A restored file brings its items back, with the copies they name.
     DatabaseSerializer& files = databaseSerializer();
     for (const QString& file : { files.storeFilename(), files.sessionBackupFilename(), files.lastChangeBackupFilename() }) {
@@ -461,10 +462,11 @@ void ApplicationHelpers::removeUnusedKeptAutostartEntries()
         }
         for (const QLatin1String group : { MHTextStorageKeys::application, MHTextStorageKeys::ignored }) {
             for (const QVariant& item : contents.value_or(QVariantMap()).value(group).toList())
-                used.insert(item.toMap().value(MHTextStorageKeys::itemPath).toString());
+                held.insert(item.toMap().value(MHTextStorageKeys::itemPath).toString());
         }
     }
-    KeptDesktopEntries(KeptDesktopEntries::folderInDataFolder(applicationDatabasePath())).removeCopiesExcept(used);
+    if (const std::unique_ptr<XdgAutostartList> list = XdgAutostartList::fromEnvironment())
+        list->settleKeptEntries(held);
 }
 
 // --- Items -------------------------------------------------------------------------
@@ -594,6 +596,12 @@ void ApplicationHelpers::setManagedObjectContext(std::unique_ptr<ObjectContext> 
         m_modelEditing->setRefusedTextHandler([this](const QString& text) {
             const Localizator& texts = Localizator::shared();
             m_parts.notifications->notify(texts.notificationTitleForRefusedText(), texts.notificationTextForRefusedText(text));
+        });
+        // An entry the user moved into an item goes with the item the user deletes.
+        m_modelEditing->setDeletedFileItemsHandler([](const QStringList& paths) {
+            KeptDesktopEntries kept(KeptDesktopEntries::defaultFolder());
+            for (const QString& path : paths)
+                kept.releaseDeletedItem(path);
         });
         // File items ask their facts of us; without it no file item could run.
         DBFileItem::setSharedSystemItemHelpers(std::shared_ptr<SystemItemHelping>(std::shared_ptr<void>(), this));

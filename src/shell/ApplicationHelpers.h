@@ -156,10 +156,11 @@ public:
     SystemItemsHandling* systemItemsHandler() override;
     // Switches off the login items watcher; called at quit.
     void cleanUp();
-    // Removes the kept copies of session entries that no item uses, neither
-    // in the live context nor in the stored database or its backups; called
-    // at quit, when undo can no longer bring a removed item back.
-    void removeUnusedKeptAutostartEntries();
+    // Gives back to the session the kept entries that no item holds any
+    // more, neither in the live context nor in the stored database or its
+    // backups, and drops the copies no longer needed; called at quit, when
+    // undo can no longer bring a removed item back.
+    void settleKeptAutostartEntries();
 
     // --- Items: the editing operations of the live context ----------------------
     // Null while no database is loaded.

@@ -225,15 +225,20 @@ void ModelEditing::deleteLoginItems(const QList<DBLoginItem*>& items, DBLoginGro
     QList<DBLoginGroup*> groups;
     if (isLiveObject(group))
         groups.append(group);
+    QStringList filePaths;
     for (DBLoginItem* item : std::as_const(deleted)) {
         if (DBLoginGroup* own = item->itemLoginGroup(); own && !groups.contains(own))
             groups.append(own);
+        if (const auto* fileItem = dynamic_cast<const DBFileItem*>(item))
+            filePaths.append(fileItem->itemPath());
         LOG_DEBUG("Deleting %1 from index %2...", item, item->itemSortIndexValue());
         m_context.deleteObject(item);
     }
     LOG_DEBUG("Fixing sort indexes of remaining items...");
     for (DBLoginGroup* remaining : std::as_const(groups))
         renumber(m_context.sortedLoginItemsForGroup(remaining), kItemSortIndex);
+    if (m_deletedFileItemsHandler && !filePaths.isEmpty())
+        m_deletedFileItemsHandler(filePaths);
 }
 
 void ModelEditing::moveLoginItems(const QList<DBLoginItem*>& items, DBLoginGroup* fromGroup, DBLoginGroup* toGroup, qsizetype index)

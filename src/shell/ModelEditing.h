@@ -104,6 +104,9 @@ public:
     // Told of every path or name refused because the database file cannot
     // hold it (control characters and the like), so that the user learns why.
     void setRefusedTextHandler(std::function<void(const QString& text)> handler) { m_refusedTextHandler = std::move(handler); }
+    // Told the paths of the file items the user deleted (undo may still
+    // bring them back).
+    void setDeletedFileItemsHandler(std::function<void(const QStringList& paths)> handler) { m_deletedFileItemsHandler = std::move(handler); }
 
 private:
     using ItemMaker = std::function<DBLoginItem*(const QVariant& element)>;
@@ -128,4 +131,5 @@ private:
     ObjectContext& m_context;
     const Localizator& m_localizator;
     std::function<void(const QString& text)> m_refusedTextHandler;
+    std::function<void(const QStringList& paths)> m_deletedFileItemsHandler;
 };

@@ -7,7 +7,11 @@
 #include "support/ReadOnlyFolder.h"
 #include "support/TestHome.h"
 
+#include "foundation/MHItemDataKeys.h"
+#include "foundation/MHItemDataValues.h"
 #include "foundation/UserDefaults.h"
+#include "keelhouse/KeelhouseClient.h"
+#include "keelhouse/KeptDesktopEntries.h"
 #include "model/DBConditionalPreviousItem.h"
 #include "model/DBDelayItem.h"
 #include "model/DBFileItem.h"
@@ -599,6 +603,74 @@ TEST_F(LanternwickEndToEndTest, AFolderInABackupsPlaceIsSetAsideAndKeepsNothing)
     EXPECT_EQ(readFile(storePath() + ".backup"), stored);
     EXPECT_EQ(QDir(dataFolder()).entryList({ "Lanternwick.plist.backup.in-the-way-*" }, QDir::Dirs).size(), 1);
     EXPECT_FALSE(QFile::exists(unused)) << ending.output.toStdString();
+}
+
+// Another caller on the bus takes every entry of the user over as if they
+// were the application's items: the application's next start and quit (a
+// logout's signal) gives them back as they were, since no item holds them.
+TEST_F(LanternwickEndToEndTest, EntriesTakenByAnotherCallerAreBackAfterTheApplicationQuits)
+{
+    writeSettings();
+    UserDefaults(home + "/.config/Lanternwick/Lanternwick.conf").setIsItemsExecutionAfterLaunchEnabled(false);
+    const QString autostart = home + "/.config/autostart";
+    const QString tool = helper("tool");
+    const QByteArray a = "[Desktop Entry]\nType=Application\nName=Tool\nName[de]=Werkzeug\nExec=" + QFile::encodeName(tool)
+        + "\nX-GNOME-Autostart-Delay=7\n";
+    const QByteArray b = "[Desktop Entry]\n# mine\nType=Application\nName=Tool files\nExec=" + QFile::encodeName(tool) + " --files %U\n";
+    writeFile(autostart + "/a.desktop", a);
+    QFile::setPermissions(autostart + "/a.desktop", QFile::ReadOwner | QFile::WriteOwner);
+    writeFile(autostart + "/b.desktop", b);
+    // A first start makes the service known to the bus.
+    const auto started = [](const QString& output) { return output.contains("Starting initial processes"); };
+    expectCleanEnd(endWithSignal(SIGTERM, started), 30000);
+    ASSERT_EQ(readFile(autostart + "/a.desktop"), a);
+
+    const KeptDesktopEntries kept(dataFolder() + "/AutostartEntries");
+    QVariantList taken;
+    for (const char* name : { "a.desktop", "b.desktop" })
+        taken.append(QVariantMap { { MHItemDataKeys::type, MHItemDataValues::file }, { MHItemDataKeys::path, kept.pathForEntryFile(name) } });
+    {
+        const QDBusConnection connection = QDBusConnection::connectToBus(bus->address(), "foreign");
+        KeelhouseClient(connection).readSystemItemsWithIgnoredItems({}, taken, {});
+        ASSERT_TRUE(waitFor([&] { return QDir(autostart).entryList(QDir::Files).isEmpty(); }, 30000));
+        QDBusConnection::disconnectFromBus("foreign");
+    }
+
+    const Ending ending = endWithSignal(SIGTERM, started);
+    expectCleanEnd(ending, 30000);
+    EXPECT_EQ(readFile(autostart + "/a.desktop"), a) << ending.output.toStdString();
+    EXPECT_EQ(QFile::permissions(autostart + "/a.desktop"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(readFile(autostart + "/b.desktop"), b);
+}
+
+// The item of an imported program starts what two of the user's entries
+// started: they leave the session while the item is stored, and come back as
+// they were once no store or backup names it.
+TEST_F(LanternwickEndToEndTest, EntriesOfAnImportedProgramComeBackOnceItsItemIsGone)
+{
+    writeSettings();
+    UserDefaults(home + "/.config/Lanternwick/Lanternwick.conf").setIsItemsExecutionAfterLaunchEnabled(false);
+    const QString autostart = home + "/.config/autostart";
+    const QString program = helper("progx");
+    const QByteArray a = "[Desktop Entry]\nType=Application\nName=Prog X\nExec=" + QFile::encodeName(program) + "\n";
+    const QByteArray b = "[Desktop Entry]\nType=Application\nName=Prog X files\nComment=Mine\nExec=" + QFile::encodeName(program) + " %U\n";
+    writeFile(autostart + "/a.desktop", a);
+    writeFile(autostart + "/b.desktop", b);
+    writeItems([&](ObjectContext& objects, const std::function<void(DBLoginItem*)>& append) { append(objects.createFileItemWithPath(program)); });
+
+    const auto absorbed = [&](const QString&) {
+        return !QFile::exists(autostart + "/a.desktop") && !QFile::exists(autostart + "/b.desktop");
+    };
+    expectCleanEnd(endWithSignal(SIGTERM, absorbed), 30000);
+    EXPECT_TRUE(absorbed({}));
+
+    // The user deleted the item; no backup holds it any more.
+    writeItems([](ObjectContext&, const std::function<void(DBLoginItem*)>&) {});
+    for (const QString& backup : QDir(dataFolder()).entryList({ "*.backup", "*.backup~" }, QDir::Files))
+        QFile::remove(dataFolder() + "/" + backup);
+    expectCleanEnd(endWithSignal(SIGTERM, [](const QString& output) { return output.contains("Starting initial processes"); }), 30000);
+    EXPECT_EQ(readFile(autostart + "/a.desktop"), a);
+    EXPECT_EQ(readFile(autostart + "/b.desktop"), b);
 }
 
 // A kill during the wait for an item: the next start in the same login

@@ -331,7 +331,7 @@ TEST_F(SystemItemsStatesTest, ReadReportsOnlyNewEntriesAndCreatesTheOwnEntry)
         (item.toMap().contains(MHItemDataKeys::path) ? strangerData : brokenData) = item.toMap();
     EXPECT_EQ(strangerData, QVariantMap({ { "path", stranger }, { "name", "stranger" }, { "icon", "icon:" + stranger },
                                           { "description", "Description of " + stranger } }));
-    EXPECT_EQ(brokenData, QVariantMap({ { "name", "broken" }, { "description", "Invalid argument" } }));
+    EXPECT_EQ(brokenData, QVariantMap({ { "name", "broken" }, { "description", "The entry's command (Exec) cannot be read: 'unterminated" } }));
     EXPECT_LT(names().indexOf(MHReadSystemItemsDidFindNewItemNotification), names().indexOf(MHReadSystemItemsDidEndNotification));
 
     // An entry that can be neither moved nor ignored says why, and does not

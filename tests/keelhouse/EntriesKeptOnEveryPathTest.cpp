@@ -6,6 +6,7 @@
 
 #include "foundation/MHItemDataValues.h"
 
+#include <QRegularExpression>
 #include <unistd.h>
 
 namespace {
@@ -54,14 +55,14 @@ TEST_F(EntriesKeptOnEveryPathTest, EntriesOfAnImportedProgramAreKeptAndComeBackB
     EXPECT_TRUE(QDir(user).entryList(QDir::Files).isEmpty());
 
     // The application drops the copies no item names; these are the item's.
-    KeptDesktopEntries(KeptDesktopEntries::defaultFolder()).removeCopiesExcept({ program });
+    KeptDesktopEntries(KeptDesktopEntries::defaultFolder()).settleCopiesExcept({ program }, [](const QString&) { return 0; });
     create({ QVariantMap { { "path", program }, { "name", "progx" } } });
     EXPECT_FALSE(client->server.calls.join('\n').contains("Fail")) << client->server.calls.join('\n').toStdString();
     EXPECT_EQ(autostartFiles(), before);
     EXPECT_EQ(modeOf(user + "/a.desktop"), 0600);
 
     // With no copy for it, the item is handed back as an entry of its own.
-    KeptDesktopEntries(KeptDesktopEntries::defaultFolder()).removeCopiesExcept({});
+    KeptDesktopEntries(KeptDesktopEntries::defaultFolder()).settleCopiesExcept({}, [](const QString&) { return 0; });
     makeProgram(usr + "/bin/progy");
     create({ QVariantMap { { "path", usr + "/bin/progy" }, { "name", "progy" } } });
     EXPECT_TRUE(QFileInfo::exists(user + "/progy.desktop"));
@@ -260,6 +261,35 @@ TEST_F(EntriesKeptOnEveryPathTest, LargeEntriesAreTakenOverAndBrokenCopiesRefuse
     create({ QVariantMap { { "path", kept } } });
     EXPECT_EQ(failureReasons(*client), QStringList { "The kept entry " + kept + " holds bytes that are not valid Base64" });
     EXPECT_FALSE(QFileInfo::exists(user + "/tool.desktop"));
+}
+
+// The user made a new entry of the same file name while the first was
+// taken over: the hand-back writes the first under another name, holding
+// exactly the user's bytes and mode, and it still stands for its item.
+TEST_F(EntriesKeptOnEveryPathTest, AnEntryHandedBackUnderAnotherNameHoldsTheUsersBytes)
+{
+    makeProgram(usr + "/bin/tool");
+    const QByteArray mine = "# mine\n[Desktop Entry]\nType=Application\nName=Tool\nName[fr]=Outil\nExec=tool --mine\nX-GNOME-Autostart-Delay=3\n";
+    writeUserEntry("tool.desktop", mine);
+    ASSERT_EQ(::chmod(QFile::encodeName(user + "/tool.desktop").constData(), 0600), 0);
+    startService("GNOME");
+    read();
+    const QString kept = reported("KeelhouseDidFindUnknownItem").value("Tool");
+    ASSERT_FALSE(kept.isEmpty());
+    read({ kept });
+    const QByteArray later = "[Desktop Entry]\nType=Application\nName=Tool later\nExec=tool --later\n";
+    writeUserEntry("tool.desktop", later);
+
+    create({ QVariantMap { { "path", kept } } });
+    EXPECT_FALSE(client->server.calls.join('\n').contains("Fail")) << client->server.calls.join('\n').toStdString();
+    EXPECT_EQ(contentsOf(user + "/tool.desktop"), later);
+    const QStringList others = QDir(user).entryList(QDir::Files).filter(QRegularExpression("^(?!tool\\.desktop$)"));
+    ASSERT_EQ(others.size(), 1);
+    EXPECT_EQ(contentsOf(user + "/" + others.first()), mine);
+    EXPECT_EQ(modeOf(user + "/" + others.first()), 0600);
+    read();
+    EXPECT_EQ(reported("KeelhouseDidFindUnknownItem").value("Tool"), kept);
+    EXPECT_EQ(reported("KeelhouseDidFindUnknownItem").size(), 2);
 }
 
 } // namespace

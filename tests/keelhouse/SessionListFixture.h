@@ -45,10 +45,12 @@ protected:
     // The bus hands the session's folders and PATH to the service. The
     // desktop is the application's: the bus's activation environment names
     // another, which the service must not go by.
-    void startService(const QString& desktop)
+    // folders: the session's folders as the environment names them, by variable.
+    void startService(const QString& desktop, const QProcessEnvironment& folders = {})
     {
         QProcessEnvironment extra;
         extra.insert("XDG_CONFIG_DIRS", root + "/xdg");
+        extra.insert(folders);
         extra.insert("XDG_DATA_DIRS", root + "/share");
         extra.insert("XDG_CURRENT_DESKTOP", "LXDE");
         extra.insert("PATH", usr + "/bin:" + qEnvironmentVariable("PATH"));
@@ -125,6 +127,14 @@ protected:
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A kept copy as it stands for its entry, whichever item holds it.
+    static QByteArray copyContents(const QString& path)
+    {
+        QByteArrayList lines = contentsOf(path).split('\n');
+        lines.removeIf([](const QByteArray& line) { return line.startsWith("X-Lanternwick-Item="); });
+        return lines.join('\n');
     }
 
     static QStringList changedFiles(const Files& before, const Files& after)

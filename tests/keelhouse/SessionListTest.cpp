@@ -149,7 +149,7 @@ TEST_F(SessionListTest, APackagesNamesakeAddedLaterIsANewEntry)
     read();
     const QString kept = reported("KeelhouseDidFindUnknownItem").value("Tool");
     ASSERT_FALSE(kept.isEmpty());
-    const QByteArray keptContents = contentsOf(kept);
+    const QByteArray keptContents = copyContents(kept);
     read({ kept });
     EXPECT_FALSE(QFileInfo::exists(user + "/tool.desktop"));
 
@@ -160,7 +160,7 @@ TEST_F(SessionListTest, APackagesNamesakeAddedLaterIsANewEntry)
     EXPECT_EQ(listed.keys(), QStringList { "Packaged tool" });
     EXPECT_NE(listed.value("Packaged tool"), kept);
     EXPECT_TRUE(reported("KeelhouseDidFindApplicationItem").isEmpty());
-    EXPECT_EQ(contentsOf(kept), keptContents);
+    EXPECT_EQ(copyContents(kept), keptContents);
     EXPECT_FALSE(QFileInfo::exists(user + "/tool.desktop"));
 
     // Handed back, the user's entry comes back beside the package's, which stays shown.
@@ -189,7 +189,7 @@ TEST_F(SessionListTest, AUsersCopyShadowingASystemEntryIsKeptAndGivenBack)
     const QMap<QString, QString> listed = reported("KeelhouseDidFindUnknownItem");
     ASSERT_EQ(listed.keys(), QStringList { "My tool" });
     const QString kept = listed.value("My tool");
-    const QByteArray keptContents = contentsOf(kept);
+    const QByteArray keptContents = copyContents(kept);
 
     // Taken over, the system's entry stays shadowed.
     read({ kept });
@@ -198,7 +198,7 @@ TEST_F(SessionListTest, AUsersCopyShadowingASystemEntryIsKeptAndGivenBack)
     read({ kept });
     EXPECT_EQ(reported("KeelhouseDidFindUnknownItem").keys(), QStringList { "other" });
     EXPECT_TRUE(reported("KeelhouseDidFindApplicationItem").isEmpty());
-    EXPECT_EQ(contentsOf(kept), keptContents);
+    EXPECT_EQ(copyContents(kept), keptContents);
 
     create({ QVariantMap { { "path", kept } } });
     EXPECT_EQ(contentsOf(user + "/tool.desktop"), own);
@@ -303,6 +303,36 @@ TEST_F(SessionListTest, DontStartItemsAreHandedBackSwitchedOff)
     EXPECT_EQ(contentsOf(system + "/daemon.desktop"), packaged);
     read();
     EXPECT_TRUE(reported("KeelhouseDidFindUnknownItem").isEmpty());
+}
+
+// Shell set-ups often end the folders' variables with '/', as GLib and
+// systemd accept: every entry is listed, taken over and handed back as without.
+TEST_F(SessionListTest, FoldersEndingInASlashChangeNothing)
+{
+    installFixtures({});
+    QProcessEnvironment folders;
+    folders.insert("XDG_CONFIG_HOME", qEnvironmentVariable("XDG_CONFIG_HOME") + "/");
+    folders.insert("XDG_CONFIG_DIRS", root + "/xdg/:" + root + "/xdg/./");
+    folders.insert("XDG_DATA_HOME", qEnvironmentVariable("XDG_DATA_HOME") + "/");
+    startService("GNOME", folders);
+    const Files before = autostartFiles();
+    read();
+    const QMap<QString, QString> listed = reported("KeelhouseDidFindUnknownItem");
+    ASSERT_GE(listed.size(), 4);
+    EXPECT_TRUE(reported("KeelhouseDidFailReadingItem").isEmpty());
+
+    read(listed.values());
+    EXPECT_FALSE(client->server.calls.join('\n').contains("Fail")) << client->server.calls.join('\n').toStdString();
+    EXPECT_EQ(reported("KeelhouseDidFindApplicationItem"), listed);
+    read();
+    EXPECT_TRUE(reported("KeelhouseDidFindUnknownItem").isEmpty());
+
+    QVariantList records;
+    for (const QString& path : listed)
+        records.append(QVariantMap { { "path", path } });
+    create(records);
+    EXPECT_FALSE(client->server.calls.join('\n').contains("Fail")) << client->server.calls.join('\n').toStdString();
+    EXPECT_EQ(autostartFiles(), before) << changedFiles(before, autostartFiles()).join('\n').toStdString();
 }
 
 } // namespace

@@ -319,4 +319,68 @@ TEST_F(XdgAutostartListTest, RemovingDeletesUserFilesAndHidesSystemEntries)
     EXPECT_TRUE(autostart.entries().isEmpty());
 }
 
+// Folders as shell set-ups name them ('/' at the end, "." and ".."): the
+// same folders, whose entries are listed, taken over and handed back as
+// without.
+TEST_F(XdgAutostartListTest, FoldersAreComparedByTheirCleanedPaths)
+{
+    const QString program = makeProgram("tool");
+    write(user + "/mine.desktop", "Name=Mine\nExec=" + program.toUtf8() + "\n");
+    write(system + "/theirs.desktop", "Name=Theirs\nExec=" + program.toUtf8() + " --theirs\n");
+    XdgAutostartList autostart(user + "/", { root + "/system/../system/./autostart/" }, { "GNOME" }, kept + "/");
+    QList<LoginItemEntry> entries = autostart.entries();
+    ASSERT_EQ(names(entries), QStringList({ "Mine", "Theirs" }));
+    EXPECT_EQ(entries[0].ref, user + "/mine.desktop");
+    EXPECT_EQ(entries[1].ref, system + "/theirs.desktop");
+    for (const LoginItemEntry& entry : entries) {
+        EXPECT_TRUE(entry.path.startsWith(kept + "/")) << entry.path.toStdString();
+        EXPECT_EQ(autostart.remove(entry.ref), 0) << entry.ref.toStdString();
+    }
+    EXPECT_TRUE(autostart.entries().isEmpty());
+    for (const LoginItemEntry& entry : entries)
+        EXPECT_EQ(autostart.insert({}, entry.path, false, false), 0) << entry.path.toStdString();
+    EXPECT_EQ(names(autostart.entries()), QStringList({ "Mine", "Theirs" }));
+    EXPECT_EQ(QDir(user).entryList(QDir::Files), QStringList { "mine.desktop" });
+}
+
+// Desktop names and file names as GLib and the session compare them: exactly.
+TEST_F(XdgAutostartListTest, DesktopAndFileNamesAreComparedExactly)
+{
+    write(system + "/only.desktop", "Name=Only\nExec=sh\nOnlyShowIn=gnome;kde;xfce;\n");
+    write(system + "/not.desktop", "Name=Not\nExec=sh\nNotShowIn=gnome;kde;xfce;\n");
+    write(system + "/upper.DESKTOP", "Name=Upper\nExec=sh\n");
+    for (const QString desktop : { "GNOME", "KDE", "XFCE" })
+        EXPECT_EQ(names(list({ desktop }).entries()), QStringList { "Not" }) << desktop.toStdString();
+    EXPECT_EQ(names(list({ "kde" }).entries()), QStringList { "Only" });
+    // As GLib decides.
+    for (const char* desktop : { "GNOME", "KDE", "XFCE", "kde" }) {
+        for (const QString name : { "only", "not" }) {
+            const GioPtr<GDesktopAppInfo> info(g_desktop_app_info_new_from_filename(QFile::encodeName(system + "/" + name + ".desktop").constData()));
+            ASSERT_TRUE(info);
+            const bool listed = names(list({ desktop }).entries()).contains(name == "only" ? "Only" : "Not");
+            EXPECT_EQ(listed, bool(g_desktop_app_info_get_show_in(info.get(), desktop))) << desktop << " " << name.toStdString();
+        }
+    }
+}
+
+// An entry the session could not start from the list is failed with what is wrong.
+TEST_F(XdgAutostartListTest, FailedEntriesSayWhy)
+{
+    const QString program = makeProgram("tool");
+    QFile file(user + "/other-group.desktop");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Other]\nKey=1\n[Desktop Entry]\nType=Application\nName=Other group\nExec=" + program.toUtf8() + "\n");
+    file.close();
+    write(user + "/dbus.desktop", "Name=Activated\nDBusActivatable=true\n");
+    write(user + "/noexec.desktop", "Name=No command\n");
+    const QList<LoginItemEntry> entries = list().entries();
+    ASSERT_EQ(names(entries), QStringList({ "Activated", "No command", "Other group" }));
+    EXPECT_EQ(entries[0].errorCode, EINVAL);
+    EXPECT_EQ(entries[0].errorReason, "The entry is started through D-Bus activation, which is left to the session");
+    EXPECT_EQ(entries[1].errorCode, EINVAL);
+    EXPECT_EQ(entries[1].errorReason, "The entry names no command (Exec)");
+    EXPECT_EQ(entries[2].errorCode, EINVAL);
+    EXPECT_EQ(entries[2].errorReason, "The entry's first group is not [Desktop Entry]");
+}
+
 } // namespace

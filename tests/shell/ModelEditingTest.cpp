@@ -327,6 +327,19 @@ TEST_F(ModelEditingTest, DeletingIgnoredItemsIsNamedSo)
                    "Delete 2 Ignored Items");
 }
 
+// What the user deleted is told, file items only, once per delete.
+TEST_F(ModelEditingTest, DeletedFileItemsAreToldOnce)
+{
+    QList<QStringList> told;
+    editing.setDeletedFileItemsHandler([&](const QStringList& paths) { told.append(paths); });
+    QList<DBLoginItem*> items = files({ "/a", "/b" }, application);
+    items += editing.createDelayItemsFromData({ 3 }, application, 1000);
+    editing.deleteLoginItems({ items[1], items[2], items[0] }, application);
+    EXPECT_EQ(told, QList<QStringList>({ QStringList({ "/b", "/a" }) }));
+    editing.deleteLoginItems(editing.createDelayItemsFromData({ 3 }, application, 0), application);
+    EXPECT_EQ(told.size(), 1);
+}
+
 TEST_F(ModelEditingTest, NeighboursEndAtTheEndsOfTheGroup)
 {
     const QList<DBLoginItem*> items = files({ "/a", "/b", "/c" }, application);

@@ -3,6 +3,7 @@
 #include "support/FailingDatabaseFiles.h"
 #include "support/ShellTest.h"
 #include "foundation/MHInternalNotifications.h"
+#include "keelhouse/KeptDesktopEntries.h"
 #include "model/DBDelayItem.h"
 #include "model/DBFileItem.h"
 #include "model/DBLoginGroup.h"
@@ -347,9 +348,56 @@ TEST_F(SavingTest, QuitRemovesOnlyTheKeptEntryCopiesNoItemUses)
     // Something else in the last change backup's place holds no items, and
     // keeps none.
     ASSERT_TRUE(QDir().mkpath(lastChangeBackup()));
-    second.removeUnusedKeptAutostartEntries();
+    second.settleKeptAutostartEntries();
     EXPECT_EQ(QDir(kept).entryList(QDir::Files, QDir::Name), QStringList({ "a.desktop", "b.desktop", "c.desktop", "notes.txt", "unsaved.desktop" }));
     EXPECT_TRUE(QFile::exists(dataFolder() + "/elsewhere.desktop"));
+}
+
+// Entries taken from the session for items no store names any more come
+// back at quit, unless the user deleted the item they were moved into.
+TEST_F(SavingTest, QuitGivesBackTheEntriesNoItemHoldsAndDropsThoseTheUserDeleted)
+{
+    const QString autostart = qEnvironmentVariable("XDG_CONFIG_HOME") + "/autostart";
+    QDir(autostart).removeRecursively();
+    KeptDesktopEntries kept(dataFolder() + "/AutostartEntries");
+    const auto take = [&](const QString& name, const QString& itemPath) {
+        const QByteArray entry = "[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=/bin/true " + name.toUtf8() + "\n";
+        const std::optional<QString> copy = kept.keep(autostart + "/" + name + ".desktop", entry);
+        EXPECT_TRUE(copy);
+        EXPECT_EQ(kept.bindToItem(copy.value_or(QString()), itemPath.isEmpty() ? copy.value_or(QString()) : itemPath), 0);
+        return std::pair(copy.value_or(QString()), entry);
+    };
+    const auto [stored, storedEntry] = take("stored", {});
+    const auto [program, programEntry] = take("program", "/usr/bin/program");
+    const auto [foreign, foreignEntry] = take("foreign", {});
+    const auto [deleted, deletedEntry] = take("deleted", {});
+
+    ApplicationHelpers& first = startWithContext();
+    for (const QString& path : { stored, deleted })
+        context->createFileItemWithPath(path)->setItemLoginGroup(context->getOrCreateApplicationLoginGroup());
+    context->createFileItemWithPath("/usr/bin/program")->setItemLoginGroup(context->getOrCreateIgnoreLoginGroup());
+    ASSERT_TRUE(first.saveDataToDiskUsingChangeBackup(true));
+    first.settleKeptAutostartEntries();
+    EXPECT_EQ(readFile(autostart + "/foreign.desktop"), foreignEntry);
+    EXPECT_FALSE(QFile::exists(foreign));
+    for (const QString& copy : { stored, program, deleted })
+        EXPECT_TRUE(QFile::exists(copy)) << copy.toStdString();
+
+    // The user deletes two items; no file names them any more.
+    ApplicationHelpers& second = startWithContext();
+    QList<DBLoginItem*> items;
+    for (DBFileItem* item : context->fetch<DBFileItem>([&](const DBFileItem& item) { return item.itemPath() != stored; }))
+        items.append(item);
+    ASSERT_EQ(items.size(), 2);
+    second.modelEditing()->deleteLoginItems(items, nullptr);
+    ASSERT_TRUE(second.saveDataToDiskUsingChangeBackup(false));
+    for (const QString& file : { sessionBackup(), lastChangeBackup() })
+        QFile::remove(file);
+    second.settleKeptAutostartEntries();
+    EXPECT_EQ(readFile(autostart + "/program.desktop"), programEntry);
+    EXPECT_FALSE(QFile::exists(autostart + "/deleted.desktop"));
+    EXPECT_FALSE(QFile::exists(autostart + "/stored.desktop"));
+    EXPECT_EQ(QDir(kept.folder()).entryList(QDir::Files), QStringList { QFileInfo(stored).fileName() });
 }
 
 } // namespace

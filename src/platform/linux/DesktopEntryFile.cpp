@@ -106,6 +106,11 @@ std::optional<DesktopEntryFile> DesktopEntryFile::fromData(const QByteArray& dat
     return entry;
 }
 
+bool DesktopEntryFile::startsWithMainGroup() const
+{
+    return takeGString(g_key_file_get_start_group(m_file.get())) == QLatin1String(Group);
+}
+
 QString DesktopEntryFile::string(const QString& key) const
 {
     return takeGString(g_key_file_get_string(m_file.get(), Group, key.toUtf8().constData(), nullptr));

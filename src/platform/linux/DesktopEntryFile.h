@@ -39,6 +39,8 @@ public:
     // replaced only when replace is set. An errno value, 0 on success.
     static int writeFile(const QString& path, const QByteArray& data, int mode, bool replace);
 
+    // GIO reads only an entry whose first group is the main one.
+    bool startsWithMainGroup() const;
     QString string(const QString& key) const;
     // The value for the user's language; a value that is not UTF-8 (GIO
     // loads such an entry and leaves the value out) as text().
