@@ -454,9 +454,9 @@ void ApplicationHelpers::settleKeptAutostartEntries()
     DatabaseSerializer& files = databaseSerializer();
     for (const QString& file : { files.storeFilename(), files.sessionBackupFilename(), files.lastChangeBackupFilename() }) {
         // Anything but a file in a backup's place holds no items (a save sets it aside).
-        const bool held = AtomicFile::isRegularFile(file);
-        const std::optional<QVariantMap> contents = held ? databaseContentsFromFile(file) : std::nullopt;
-        if (!contents && held) {
+        const bool isFile = AtomicFile::isRegularFile(file);
+        const std::optional<QVariantMap> contents = isFile ? databaseContentsFromFile(file) : std::nullopt;
+        if (!contents && isFile) {
             LOG_WARN("Keeping every copy of autostart entries: %1 cannot be read.", file);
             return;
         }
