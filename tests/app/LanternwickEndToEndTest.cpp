@@ -100,7 +100,10 @@ protected:
     {
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(LANTERNWICK_PROGRAM, arguments);
+        if (programPrefix.isEmpty())
+            process.start(LANTERNWICK_PROGRAM, arguments);
+        else
+            process.start(programPrefix.first(), programPrefix.mid(1) + QStringList { LANTERNWICK_PROGRAM } + arguments);
         ASSERT_TRUE(process.waitForStarted(5000));
     }
 
@@ -203,6 +206,8 @@ protected:
 
     QString home;
     QProcessEnvironment environment;
+    // A program that runs the program, execing it (unshare).
+    QStringList programPrefix;
     std::unique_ptr<PrivateBus> bus;
     QString first, second, third;
 };
@@ -395,6 +400,45 @@ TEST_F(LanternwickEndToEndTest, AKilledLoginRunGoesOnWithWhatItHadNotStarted)
     EXPECT_EQ(UserDefaults(home + "/.config/Lanternwick/Lanternwick.conf").lastLoginSessionID(), QStringLiteral("lw-test-login"));
     environment.insert("XDG_SESSION_ID", "lw-test-login");
     runsNothing("the first login again");
+}
+
+// The wall clock stepped after login (NTP, a hardware clock on local time)
+// moves the boot time the kernel tells; a start by hand in the same login
+// runs nothing all the same, and one whose store has no boot identity yet
+// decides by the boot time once.
+TEST_F(LanternwickEndToEndTest, AStartByHandUnderASteppedBootTimeRunsNothing)
+{
+    if (QProcess::execute("unshare", { "--time", "--boottime", "1", "true" }) != 0)
+        GTEST_SKIP() << "no time namespace can be made here";
+    writeSettings();
+    UserDefaults(home + "/.config/Lanternwick/Lanternwick.conf").setIsItemsExecutionOnManualLaunchEnabled(false);
+    environment.insert("XDG_SESSION_ID", "lw-stepped-login");
+    const QString script = countingScript(home + "/bin", "once");
+    writeItems([&](ObjectContext& objects, const std::function<void(DBLoginItem*)>& append) { append(objects.createFileItemWithPath(script)); });
+    const Ending login = runToItsEnd();
+    ASSERT_TRUE(login.ended) << login.output.toStdString();
+    ASSERT_EQ(startsOf(script), 1) << login.output.toStdString();
+
+    const auto startUnderBootOffset = [&](int seconds) {
+        programPrefix = { "unshare", "--time", "--boottime", QString::number(seconds) };
+        const Ending ending = endWithSignal(SIGTERM, [](const QString& log) { return log.contains("Execution is not allowed"); });
+        expectCleanEnd(ending, 45000);
+        EXPECT_EQ(startsOf(script), 1) << ending.output.toStdString();
+    };
+    startUnderBootOffset(90);
+    startUnderBootOffset(4 * 3600);
+    // A store of an earlier version knows the boot time alone: this boot's.
+    {
+        UserDefaults settings(home + "/.config/Lanternwick/Lanternwick.conf");
+        settings.removeValue("LastBootID");
+        for (const QByteArray& line : readFile("/proc/stat").split('\n')) {
+            if (line.startsWith("btime "))
+                settings.setLastBootTime(QDateTime::fromSecsSinceEpoch(line.mid(6).trimmed().toLongLong()));
+        }
+    }
+    startUnderBootOffset(0);
+    EXPECT_FALSE(UserDefaults(home + "/.config/Lanternwick/Lanternwick.conf").lastBootID().isEmpty());
+    startUnderBootOffset(600);
 }
 
 // A wrapper that counts its starts and writes its pid, then execs a program
