@@ -29,8 +29,10 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <utility>
@@ -490,6 +492,55 @@ TEST_F(LanternwickEndToEndTest, AProgramStartedThroughAWrapperIsNotStartedTwiceI
         if (fields.value(0) == "item" && fields.value(1).toLongLong() > 0)
             ::kill(static_cast<pid_t>(fields.value(1).toLongLong()), SIGTERM);
     }
+}
+
+// A terminal item, the last of the list: the user starts a program from it
+// (tmux, detached) seconds after it is up, then closes the terminal. A later
+// start in the same login opens the terminal again: the program carries the
+// launch's mark but began after the launch had finished, which the run
+// journaled though no wait followed the terminal.
+TEST_F(LanternwickEndToEndTest, AProgramStartedFromATerminalItemAfterItWasUpIsNotThatItem)
+{
+    writeSettings();
+    environment.insert("XDG_SESSION_ID", "lw-terminal-login");
+    const QString users = helper("users-program");
+    const QString terminal = home + "/bin/terminal";
+    const QString fifo = terminal + ".fifo";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // It waits for the user, as a terminal does: for input, with no timeout.
+    writeFile(terminal, "#!/bin/sh\necho started >> \"$0.count\"\nread line < \"$0.fifo\"\n"
+                        "setsid '" + QFile::encodeName(users) + "' --stay &\nread line < \"$0.fifo\"\n");
+    QFile::setPermissions(terminal, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeItems([&](ObjectContext& objects, const std::function<void(DBLoginItem*)>& append) {
+        append(objects.createFileItemWithPath(terminal));
+    });
+    // A line typed into the terminal, once it waits for one.
+    const auto type = [&] {
+        int input = -1;
+        waitFor([&] { return (input = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK)) >= 0; }, 10000);
+        ASSERT_GE(input, 0) << "no terminal waits for input";
+        EXPECT_EQ(::write(input, "\n", 1), 1);
+        ::close(input);
+    };
+
+    const Ending login = runToItsEnd();
+    ASSERT_TRUE(login.ended) << login.output.toStdString();
+    ASSERT_EQ(startsOf(terminal), 1) << login.output.toStdString();
+    EXPECT_TRUE(readFile(home + "/.local/state/Lanternwick/RunJournal").contains("\nlaunched ")) << login.output.toStdString();
+    waitFor([] { return false; }, 1000);
+    type(); // the program, seconds after the terminal was up
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(marker(users)); }, 10000));
+    type(); // closes the terminal
+    waitFor([] { return false; }, 500);
+
+    const Ending again = runToItsEnd();
+    EXPECT_EQ(startsOf(terminal), 2) << again.output.toStdString();
+    EXPECT_FALSE(again.output.contains("is already running, preventing execution")) << again.output.toStdString();
+    // Ends the second terminal and what it started.
+    type();
+    waitFor([] { return false; }, 500);
+    type();
+    QFile::remove(marker(users)); // lets it end
 }
 
 // Logout (SIGTERM) at any moment of a login: during each timed step the

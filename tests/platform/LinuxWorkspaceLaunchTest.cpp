@@ -151,11 +151,13 @@ TEST_F(LinuxWorkspaceLaunchTest, ProgramsLeadTheirOwnSessionAndInheritNothingOfO
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return QString::fromUtf8(file.readAll());
     };
+    // The session's switch of GTK's accessibility bridge passes as it is.
+    const QString bridge = "NO_AT_BRIDGE: " + qEnvironmentVariable("NO_AT_BRIDGE", "unset") + "\n";
     const QString fromEntry = inherited(entry);
     EXPECT_EQ(fromEntry, "session leader: yes\ndescriptors:\nSIGPIPE ignored: no\n"
-                         "launched pid is its own: yes\nGIO_LAUNCH_DESKTOP: unset\nlaunch mark: " + entry + "\n");
+                         "launched pid is its own: yes\nGIO_LAUNCH_DESKTOP: unset\nlaunch mark: " + entry + "\n" + bridge);
     EXPECT_EQ(inherited(program), "session leader: yes\ndescriptors:\nSIGPIPE ignored: no\n"
-                                  "launched pid is its own: no\nGIO_LAUNCH_DESKTOP: unset\nlaunch mark: " + program + "\n");
+                                  "launched pid is its own: no\nGIO_LAUNCH_DESKTOP: unset\nlaunch mark: " + program + "\n" + bridge);
 
     qunsetenv("LANTERNWICK_LAUNCHED_ITEM");
     std::signal(SIGPIPE, previousHandler);

@@ -375,16 +375,21 @@ LinuxWorkspace::Launch LinuxWorkspace::recordLaunch(qint64 pid, const QString& p
     return launch;
 }
 
-void LinuxWorkspace::rememberLaunch(const QString& path, qint64 pid, qint64 startTicks)
+void LinuxWorkspace::rememberLaunch(const QString& path, qint64 pid, qint64 startTicks, qint64 launchingUntilTicks)
 {
     if (pid <= 0)
         return;
-    const Launch launch { pid, startTicks, writtenPath(path) };
+    const Launch launch { pid, startTicks, writtenPath(path), -1, launchingUntilTicks };
     const std::lock_guard lock(m_launchesMutex);
-    const QList<Launch> known = m_launches.values(launch.path);
     // What ended is forgotten when its path is next asked about.
-    if (std::none_of(known.cbegin(), known.cend(), [&](const Launch& other) { return other.pid == pid && other.startTicks == startTicks; }))
-        m_launches.insert(launch.path, launch);
+    for (auto known = m_launches.find(launch.path); known != m_launches.end() && known.key() == launch.path; ++known) {
+        if (known->pid == pid && known->startTicks == startTicks) {
+            if (launchingUntilTicks >= 0)
+                known->launchingUntilTicks = launchingUntilTicks;
+            return;
+        }
+    }
+    m_launches.insert(launch.path, launch);
 }
 
 std::unique_ptr<Workspace::RunningItems> LinuxWorkspace::runningItems() const
@@ -508,4 +513,19 @@ QString LinuxWorkspace::iconNameForItemAtPath(const QString& path) const
     if (contentType.isEmpty())
         return {};
     return takeGString(g_content_type_get_generic_icon_name(contentType.toUtf8().constData()));
+}
+
+QString LinuxWorkspace::reasonNotStartedInThisDesktop(const QString& path) const
+{
+    const std::optional<DesktopEntryFile> entry = loadDesktopEntry(writtenPath(path));
+    const QStringList desktops = DesktopEntryFile::currentDesktops();
+    if (!entry || entry->isShownIn(desktops))
+        return {};
+    QStringList keys;
+    for (const char* key : { G_KEY_FILE_DESKTOP_KEY_ONLY_SHOW_IN, G_KEY_FILE_DESKTOP_KEY_NOT_SHOW_IN }) {
+        if (const QStringList names = entry->list(QLatin1String(key)); !names.isEmpty())
+            keys.append(QStringLiteral("%1=%2;").arg(QLatin1String(key), names.join(QLatin1Char(';'))));
+    }
+    return QStringLiteral("%1 (this desktop: %2)")
+        .arg(keys.join(QLatin1Char(' ')), desktops.isEmpty() ? QStringLiteral("none named") : desktops.join(QLatin1Char(':')));
 }
