@@ -543,6 +543,41 @@ TEST_F(LanternwickEndToEndTest, AProgramStartedFromATerminalItemAfterItWasUpIsNo
     QFile::remove(marker(users)); // lets it end
 }
 
+// Entries taken over in a KDE login, kept with their own OnlyShowIn and
+// NotShowIn: a GNOME login leaves both out and says why; the next KDE login
+// runs them.
+TEST_F(LanternwickEndToEndTest, AnEntryRunsOnlyInTheDesktopsItsOwnKeysName)
+{
+    writeSettings();
+    const QString kdeProgram = countingScript(home + "/bin", "kde-daemon");
+    const QString notGnomeProgram = countingScript(home + "/bin", "power-manager");
+    const QString kde = home + "/.local/share/Lanternwick/AutostartEntries/org.kde.daemon.desktop";
+    writeFile(kde, "[Desktop Entry]\nType=Application\nName=KDE Daemon\nExec=" + QFile::encodeName(kdeProgram) + "\nOnlyShowIn=KDE;\n");
+    const QString notGnome = home + "/.local/share/Lanternwick/AutostartEntries/power-manager.desktop";
+    writeFile(notGnome, "[Desktop Entry]\nType=Application\nName=Power Manager\nExec=" + QFile::encodeName(notGnomeProgram)
+                            + "\nNotShowIn=GNOME;Unity;\n");
+    writeItems([&](ObjectContext& objects, const std::function<void(DBLoginItem*)>& append) {
+        append(objects.createFileItemWithPath(kde));
+        append(objects.createFileItemWithPath(notGnome));
+    });
+
+    environment.insert("XDG_SESSION_ID", "lw-gnome-login");
+    environment.insert("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    const Ending gnome = runToItsEnd();
+    ASSERT_TRUE(gnome.ended) << gnome.output.toStdString();
+    EXPECT_EQ(startsOf(kdeProgram), 0) << gnome.output.toStdString();
+    EXPECT_EQ(startsOf(notGnomeProgram), 0) << gnome.output.toStdString();
+    EXPECT_TRUE(gnome.output.contains("its entry says OnlyShowIn=KDE; (this desktop: ubuntu:GNOME)")) << gnome.output.toStdString();
+    EXPECT_TRUE(gnome.output.contains("its entry says NotShowIn=GNOME;Unity; (this desktop: ubuntu:GNOME)")) << gnome.output.toStdString();
+
+    environment.insert("XDG_SESSION_ID", "lw-kde-login");
+    environment.insert("XDG_CURRENT_DESKTOP", "KDE");
+    const Ending plasma = runToItsEnd();
+    ASSERT_TRUE(plasma.ended) << plasma.output.toStdString();
+    EXPECT_EQ(startsOf(kdeProgram), 1) << plasma.output.toStdString();
+    EXPECT_EQ(startsOf(notGnomeProgram), 1) << plasma.output.toStdString();
+}
+
 // Logout (SIGTERM) at any moment of a login: during each timed step the
 // program ends at once and cleanly, after saving the database.
 enum class TimedStep { Countdown, DelayItem, WaitForPrevious, AutoClose, SystemItemsRequest };
