@@ -208,6 +208,16 @@ QString ApplicationState::loginKey() const
 
 bool ApplicationState::isFirstExecutionAfterSystemBoot() const
 {
+    // The boot time follows every step of the wall clock (NTP after login, a
+    // hardware clock on local time); the kernel's boot identity does not.
+    const QString bootID = m_applicationHelpers ? m_applicationHelpers->bootID() : QString();
+    const QString lastBootID = userDefaults().lastBootID();
+    if (!bootID.isEmpty() && !lastBootID.isEmpty()) {
+        const bool isNew = bootID != lastBootID;
+        LOG_INFO("Last stored boot is %1, this is %2, assuming this is %3 execution after system boot...", lastBootID,
+                 bootID, isNew ? QStringLiteral("first") : QStringLiteral("subsequent"));
+        return isNew;
+    }
     const QDateTime bootTime = m_applicationHelpers ? m_applicationHelpers->calculatedBootTime() : QDateTime();
     // Missing the items of a real login is worse than running them again
     // on a manual start.

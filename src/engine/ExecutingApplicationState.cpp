@@ -23,6 +23,9 @@
 #include "platform/Workspace.h"
 #include "texts/Localizator.h"
 
+#include <algorithm>
+#include <unistd.h>
+
 namespace N = MHExecuteNotifications;
 
 namespace {
@@ -129,8 +132,9 @@ void ExecutingApplicationState::prepareRun(const std::shared_ptr<ChainRun>& run)
     prepareFileItems(data);
 
     // After a countdown the run goes on with nothing to run, so that its start
-    // and end notifications close what the countdown opened.
-    if (items.isEmpty() && !run->wasDelayBeforeExecutionIssued()) {
+    // and end notifications close what the countdown opened; so does one
+    // that has errors to tell.
+    if (items.isEmpty() && data.refusedItems().isEmpty() && !run->wasDelayBeforeExecutionIssued()) {
         LOG_VERBOSE("No item is to be executed now, proceeding with next state...");
         endLoginRun(data);
         cleanupState();
@@ -139,7 +143,10 @@ void ExecutingApplicationState::prepareRun(const std::shared_ptr<ChainRun>& run)
     }
 
     startForcedHiding(data);
-    executeBlockSuppressingSystemNap([&] { runItemLoop(run, data); });
+    executeBlockSuppressingSystemNap([&] {
+        runItemLoop(run, data);
+        followLaunchesToTheirEnd(data);
+    });
     if (m_workspace)
         m_workspace->setDidLaunchHandler({});
     endLoginRun(data);
@@ -162,9 +169,11 @@ RunJournal::LaunchRun ExecutingApplicationState::beginLoginRun(const ChainRun& r
     if (!journal)
         return {};
     const QString login = loginKey();
-    rememberLaunches(journal->openForLogin(login));
+    rememberLaunches(journal->openForLogin(login, launchingAtMostTicks()));
     data.setRunJournal(journal);
-    if (!run.batchInfo() || !run.batchInfo()->isExecutingAfterLaunch())
+    journal->recordPass();
+    const std::shared_ptr<ContextBatchInfo> batch = run.batchInfo();
+    if (!batch || !(batch->isExecutingAfterLaunch() || batch->isExecutingAfterAwakeFromSleep()))
         return {};
     data.setIsLaunchRun(true);
     const RunJournal::LaunchRun launchRun = journal->beginLaunchRun(login);
@@ -177,6 +186,10 @@ RunJournal::LaunchRun ExecutingApplicationState::beginLoginRun(const ChainRun& r
 
 void ExecutingApplicationState::endLoginRun(const ExecutionData& data)
 {
+    if (data.runJournal() && data.runningItems()) {
+        data.runningItems()->refresh();
+        data.runJournal()->recordPassEnd(data.runningItems()->ticksNow());
+    }
     if (data.isLaunchRun() && data.runJournal())
         data.runJournal()->endLaunchRun();
     if (data.isLoginRecordedAtEnd())
@@ -202,7 +215,61 @@ void ExecutingApplicationState::rememberLaunches(const QList<RunJournal::Launch>
     if (!m_workspace)
         return;
     for (const RunJournal::Launch& launch : launches)
-        m_workspace->rememberLaunch(launch.path, launch.pid, launch.startTicks);
+        m_workspace->rememberLaunch(launch.path, launch.pid, launch.startTicks, launch.launchingUntilTicks);
+}
+
+qint64 ExecutingApplicationState::launchingAtMostTicks() const
+{
+    return static_cast<qint64>(std::max(0.0f, userDefaults().maximumWaitForPreviousItemDelay()) * sysconf(_SC_CLK_TCK));
+}
+
+// A program the user starts from one the run launched (a terminal) carries
+// the launch's mark: only the moment the launch finished, seen while it is
+// followed, tells it from what the launch detached.
+void ExecutingApplicationState::followLaunches(ExecutionData& data)
+{
+    Workspace::RunningItems* running = data.runningItems();
+    QList<Workspace::Launch>& followed = data.followedLaunches();
+    if (!running || followed.isEmpty())
+        return;
+    running->refresh();
+    QStringList paths;
+    for (const Workspace::Launch& launch : std::as_const(followed)) {
+        if (!paths.contains(launch.path)) {
+            paths.append(launch.path);
+            running->stateForItemAtPath(launch.path);
+        }
+    }
+    for (const Workspace::Launch& finished : running->takeFinishedLaunches()) {
+        if (data.runJournal())
+            data.runJournal()->recordLaunchEnd(finished.pid, finished.startTicks, finished.launchedTicks);
+        followed.removeIf([&](const Workspace::Launch& launch) {
+            return launch.pid == finished.pid && launch.startTicks == finished.startTicks;
+        });
+    }
+    const qint64 now = running->ticksNow();
+    followed.removeIf([&](const Workspace::Launch& launch) { return now < 0 || now >= launch.launchingUntilTicks; });
+}
+
+void ExecutingApplicationState::followLaunchesToTheirEnd(ExecutionData& data)
+{
+    // Only a run at login or after a wake, which the program may quit after
+    // at once: a run the user asked for ends as soon as its last item is out.
+    if (!data.isLaunchRun())
+        return;
+    followLaunches(data);
+    if (data.followedLaunches().isEmpty() || isExecutionCancelled())
+        return;
+    // Long enough for the window of the last item to show; a windowless
+    // program that keeps waiting on a timer would hold the run to its limit.
+    constexpr double kFollowAtEndSeconds = 3.0;
+    LOG_INFO("Waiting for %1 launched items to finish launching...", data.followedLaunches().size());
+    const UserDefaults& defaults = userDefaults();
+    waitFor(std::min<double>(kFollowAtEndSeconds, defaults.maximumWaitForPreviousItemDelay()),
+            defaults.numberOfWaitForPreviousItemChecksPerSecond(), [&](double, bool& stop) {
+                followLaunches(data);
+                stop = data.followedLaunches().isEmpty();
+            });
 }
 
 // The live list's items in the run's own copy of the database, in which the
@@ -287,6 +354,11 @@ void ExecutingApplicationState::runItemLoop(const std::shared_ptr<ChainRun>& run
     postNotification(N::MHExecuteDidStartNotification);
     if (data.isLoginRecordedAtEnd())
         postUnkeptRunWarning();
+    for (const auto& [item, error] : data.refusedItems()) {
+        QVariantMap userInfo = userInfoForItem(item, data);
+        userInfo.insert(N::error, QVariant::fromValue(error));
+        postNotification(N::MHExecuteDidFailItemNotification, userInfo);
+    }
     const QList<ExecutionData::Item>& items = data.itemsToBeExecuted();
     const auto wasCancelled = [&] {
         if (!isExecutionCancelled())
@@ -387,7 +459,28 @@ void ExecutingApplicationState::refreshAvailableItems(ObjectContext* context, Ex
 bool ExecutingApplicationState::isExecutionAllowedForItem(DBLoginItem* item, ExecutionData& data) const
 {
     return validateMissingStatusForItem(item, data) && validateEnabledStatusForItem(item)
-        && validateStartupConditionsForItem(item, data);
+        && validateStartupConditionsForItem(item, data) && validateDesktopForItem(item, data);
+}
+
+// The session starts an entry at login only in the desktops its own keys
+// name; one taken over in another desktop stays out of this one's logins, as
+// it would have without Lanternwick. A run the user asks for runs it.
+bool ExecutingApplicationState::validateDesktopForItem(const DBLoginItem* item, ExecutionData& data) const
+{
+    const std::shared_ptr<ContextBatchInfo> batch = batchInfo();
+    if (!m_workspace || item->loginItemType() != LoginItemTypeFile || !batch
+        || !(batch->isExecutingAfterLaunch() || batch->isExecutingAfterAwakeFromSleep()))
+        return true;
+    const QString reason = m_workspace->reasonNotStartedInThisDesktop(static_cast<const DBFileItem*>(item)->itemPath());
+    if (reason.isEmpty())
+        return true;
+    LOG_INFO("Item %1 is not started in this desktop, its entry says %2, preventing execution!", item, reason);
+    const ExecutionData::Item record = recordOfItem(item, &data);
+    Error error(MHErrors::domain, MHErrors::MHErrorCodeItemNotForThisDesktop,
+                localizator().errorDescriptionForItemNotForThisDesktop(record.displayName));
+    error.setUserInfo({ { QStringLiteral("reason"), reason } });
+    data.addRefusedItem(record, error);
+    return false;
 }
 
 bool ExecutingApplicationState::validateMissingStatusForItem(const DBLoginItem* item, ExecutionData& data) const
@@ -458,7 +551,7 @@ bool ExecutingApplicationState::executeFileItems(const QList<DBFileItem*>& items
     // A start that has made no run yet learns once what this login's runs started.
     std::call_once(m_launchesOfLoginRemembered, [this] {
         if (RunJournal* journal = applicationHelpers() ? applicationHelpers()->runJournal() : nullptr)
-            rememberLaunches(journal->openForLogin(loginKey()));
+            rememberLaunches(journal->openForLogin(loginKey(), launchingAtMostTicks()));
     });
     // One look at the processes serves every item, as in a run: each item
     // looks again only at what began or ended since.
@@ -482,11 +575,11 @@ bool ExecutingApplicationState::executeFileItems(const QList<DBFileItem*>& items
 
 bool ExecutingApplicationState::executeFileItem(const ExecutionData::Item& item, ExecutionData* data, Error* error)
 {
-    return openFileItem(item, data ? data->runningItems() : nullptr, data ? data->runJournal() : nullptr, error);
+    return openFileItem(item, data ? data->runningItems() : nullptr, data, error);
 }
 
 bool ExecutingApplicationState::openFileItem(const ExecutionData::Item& item, Workspace::RunningItems* running,
-                                             RunJournal* journal, Error* error)
+                                             ExecutionData* data, Error* error)
 {
     if (running) {
         running->refresh();
@@ -503,8 +596,16 @@ bool ExecutingApplicationState::openFileItem(const ExecutionData::Item& item, Wo
     const Workspace::LaunchResult result = m_workspace ? m_workspace->openItemAtPath(item.path, options)
                                                        : Workspace::LaunchResult::failure(QStringLiteral("There is no workspace to open items with."));
     if (result.succeeded) {
-        if (journal)
-            journal->recordStartedItem({ writtenPath(item.path), result.pid, result.startTicks });
+        if (data && data->runJournal())
+            data->runJournal()->recordStartedItem({ writtenPath(item.path), result.pid, result.startTicks });
+        // A document's launch is its program's, known by that program's path.
+        if (result.pid > 0 && result.startTicks >= 0 && m_workspace->typeForItemAtPath(item.path) == ItemPathTypeApplication) {
+            const Workspace::Launch launch { result.pid, result.startTicks, writtenPath(item.path), -1,
+                                             result.startTicks + launchingAtMostTicks() };
+            m_workspace->rememberLaunch(launch.path, launch.pid, launch.startTicks, launch.launchingUntilTicks);
+            if (data)
+                data->followedLaunches().append(launch);
+        }
         return true;
     }
     // A failure stays a failure whether or not the caller wants to know why.
@@ -522,8 +623,10 @@ bool ExecutingApplicationState::executeDelayItem(const ExecutionData::Item& item
         LOG_WARN("Delay item execution is prevented by debug options!");
         return true;
     }
-    waitFor(item.delay, userDefaults().numberOfExecutionNotificationsPerSecond(), [this](double remaining, bool&) {
+    waitFor(item.delay, userDefaults().numberOfExecutionNotificationsPerSecond(), [&](double remaining, bool&) {
         postNotification(N::MHExecuteDidTickItemNotification, { { N::remainingTime, remaining } });
+        if (data)
+            followLaunches(*data);
     });
     if (data && data->isLaunchRun() && data->runJournal() && !isExecutionCancelled())
         data->runJournal()->recordWaitedDelay(item.sortIndex);
@@ -547,6 +650,7 @@ bool ExecutingApplicationState::executeWaitPreviousItem(const ExecutionData::Ite
     const UserDefaults& defaults = userDefaults();
     waitFor(defaults.maximumWaitForPreviousItemDelay(), defaults.numberOfWaitForPreviousItemChecksPerSecond(),
             [&](double, bool& stop) {
+                followLaunches(*data);
                 running.refresh();
                 const Workspace::ApplicationState state = running.stateForItemAtPath(previous.path);
                 if (state == Workspace::ApplicationState::FinishedLaunching) {

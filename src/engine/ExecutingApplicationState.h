@@ -53,6 +53,9 @@ public:
     bool validateMissingStatusForItem(const DBLoginItem* item, ExecutionData& data) const;
     bool validateEnabledStatusForItem(const DBLoginItem* item) const;
     bool validateStartupConditionsForItem(DBLoginItem* item, ExecutionData& data) const;
+    // Of a run at login or after a wake: false for a desktop entry item the
+    // session would not start in this desktop, which is told among the run's errors.
+    bool validateDesktopForItem(const DBLoginItem* item, ExecutionData& data) const;
     // False when the application the item opens already runs, as the judging
     // pass's running items tell.
     bool validateLaunchedStatusForItem(const ExecutionData::Item& item, const Workspace::RunningItems& running) const;
@@ -62,9 +65,9 @@ public:
     // The handlers of the item kinds, with the run's data. Only a file item
     // can fail.
     bool executeFileItem(const ExecutionData::Item& item, ExecutionData* data, Error* error);
-    // Opens the file item unless the pass finds it running; the journal, when
-    // given, records what started.
-    bool openFileItem(const ExecutionData::Item& item, Workspace::RunningItems* running, RunJournal* journal, Error* error);
+    // Opens the file item unless the pass finds it running; in a run (data
+    // given), its journal records what started, and the run follows the launch.
+    bool openFileItem(const ExecutionData::Item& item, Workspace::RunningItems* running, ExecutionData* data, Error* error);
     bool executeDelayItem(const ExecutionData::Item& item, ExecutionData* data, Error* error);
     bool executeWaitPreviousItem(const ExecutionData::Item& item, ExecutionData* data, Error* error);
     bool executeConditionalPreviousItem(const ExecutionData::Item& item, ExecutionData* data, Error* error);
@@ -79,6 +82,16 @@ private:
     void storeLogin();
     void postUnkeptRunWarning();
     void rememberLaunches(const QList<RunJournal::Launch>& launches);
+    // How long a launch counts as launching at most: what a wait for it waits.
+    qint64 launchingAtMostTicks() const;
+    // Looks at the launches of the run that have not finished launching,
+    // journaling when each did; one past its wait limit is no longer
+    // followed. Done while the run waits, never between two launches.
+    void followLaunches(ExecutionData& data);
+    // At the end of a run at login or after a wake, follows its launches for
+    // a moment, until each has finished launching; the journal bounds the
+    // others by their wait limit.
+    void followLaunchesToTheirEnd(ExecutionData& data);
     void takeSnapshot(ExecutionData& data) const;
     // Runs work, which reads the items of the snapshot's list, where they
     // live: here for the run's copy, else on the main thread.

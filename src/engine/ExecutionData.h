@@ -7,6 +7,7 @@
 // (the snapshot) for as long as the database has not changed since; after a
 // change it finds each item again in the live database by its object ID,
 // judged on the main thread, where the model lives.
+#include "foundation/Error.h"
 #include "model/ModelEnumerations.h"
 #include "model/ObjectID.h"
 #include "platform/Workspace.h"
@@ -16,6 +17,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class DBLoginItem;
 class ExecutionValidationParameters;
@@ -83,6 +85,10 @@ public:
     const QList<Item>& launchedFileItems() const { return m_launchedFileItems; }
     void addLaunchedFileItem(const Item& item) { m_launchedFileItems.append(item); }
     const QList<Item>& failedItems() const { return m_failedItems; }
+    // Items the pass left out of the run with an error for the run's list,
+    // which the run tells once it has begun.
+    const QList<std::pair<Item, Error>>& refusedItems() const { return m_refusedItems; }
+    void addRefusedItem(const Item& item, const Error& error) { m_refusedItems.append({ item, error }); }
     void addFailedItem(const Item& item) { m_failedItems.append(item); }
 
     // What runs, kept for the run and looked at again before each step; null
@@ -93,7 +99,11 @@ public:
     // Where the run records the items it starts; null where nothing is kept.
     RunJournal* runJournal() const { return m_runJournal; }
     void setRunJournal(RunJournal* journal) { m_runJournal = journal; }
-    // The run after a start of the program, which ends its login's run.
+    // The launches of the run not yet seen to have finished launching.
+    QList<Workspace::Launch>& followedLaunches() { return m_followedLaunches; }
+
+    // The run after a start of the program, which ends its login's run, or
+    // after a wake: one cut short is gone on with by the next start.
     bool isLaunchRun() const { return m_isLaunchRun; }
     void setIsLaunchRun(bool value) { m_isLaunchRun = value; }
     // The journal cannot keep the run: its login is recorded as handled only when it ends.
@@ -116,9 +126,11 @@ private:
     QList<Item> m_itemsToBeExecuted;
     QList<Item> m_launchedFileItems;
     QList<Item> m_failedItems;
+    QList<std::pair<Item, Error>> m_refusedItems;
     std::optional<Item> m_previousAvailableItem;
     std::unique_ptr<Workspace::RunningItems> m_runningItems;
     RunJournal* m_runJournal = nullptr;
+    QList<Workspace::Launch> m_followedLaunches;
     bool m_isLaunchRun = false;
     bool m_isLoginRecordedAtEnd = false;
 };

@@ -7,6 +7,8 @@ void LoginRecord::storeCurrentLogin(UserDefaults& defaults, const ApplicationHel
 {
     if (const QDateTime boot = helpers.calculatedBootTime(); boot.isValid())
         defaults.setLastBootTime(boot);
+    if (const QString boot = helpers.bootID(); !boot.isEmpty())
+        defaults.setLastBootID(boot);
     if (const QDateTime login = helpers.calculatedLoginTime(); login.isValid())
         defaults.setLastLoginTime(login);
     if (const QString session = helpers.loginSessionID(); !session.isEmpty())

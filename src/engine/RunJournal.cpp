@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -33,9 +34,15 @@ RunJournal::~RunJournal()
     closeRun();
 }
 
-RunJournal::Contents RunJournal::read() const
+RunJournal::Contents RunJournal::read(qint64 launchingAtMostTicks) const
 {
     Contents contents;
+    // Of each launch, by its place in contents.launches: when it finished
+    // launching, and the end of the first run that began after it.
+    QList<qint64> launchedTicks;
+    QList<qint64> laterPassEnd;
+    // The launches before this index were started before the last pass began.
+    qsizetype launchesBeforePass = 0;
     QByteArray bytes;
     if (AtomicFile::read(m_path, kMaximumSize, &bytes) != 0)
         return contents;
@@ -60,12 +67,40 @@ RunJournal::Contents RunJournal::read() const
             if (launch.path.isEmpty())
                 continue;
             contents.launches.append(launch);
+            launchedTicks.append(-1);
+            laterPassEnd.append(-1);
             contents.lastRun.startedPaths.insert(launch.path);
+        } else if (kind == "pass") {
+            launchesBeforePass = contents.launches.size();
+        } else if (kind == "ended" && fields.size() == 3 && fields[2] == ".") {
+            const qint64 ticks = fields[1].toLongLong();
+            for (qsizetype index = 0; index < launchesBeforePass; ++index) {
+                if (laterPassEnd[index] < 0)
+                    laterPassEnd[index] = ticks;
+            }
+        } else if (kind == "launched" && fields.size() == 5 && fields[4] == ".") {
+            const qint64 pid = fields[1].toLongLong();
+            const qint64 startTicks = fields[2].toLongLong();
+            for (qsizetype index = 0; index < contents.launches.size(); ++index) {
+                const Launch& launch = contents.launches[index];
+                if (launch.pid == pid && launch.startTicks == startTicks && launchedTicks[index] < 0)
+                    launchedTicks[index] = fields[3].toLongLong();
+            }
         } else if (kind == "delay" && fields.size() == 3 && fields[2] == ".") {
             bool isNumber = false;
             const qint32 sortIndex = fields[1].toInt(&isNumber);
             if (isNumber)
                 contents.lastRun.waitedDelays.insert(sortIndex);
+        }
+    }
+    for (qsizetype index = 0; index < contents.launches.size(); ++index) {
+        Launch& launch = contents.launches[index];
+        if (launchedTicks[index] >= 0) {
+            launch.launchingUntilTicks = launchedTicks[index];
+        } else if (launch.startTicks >= 0 && launchingAtMostTicks >= 0) {
+            launch.launchingUntilTicks = launch.startTicks + launchingAtMostTicks;
+            if (laterPassEnd[index] >= 0)
+                launch.launchingUntilTicks = std::min(launch.launchingUntilTicks, laterPassEnd[index]);
         }
     }
     return contents;
@@ -78,10 +113,10 @@ bool RunJournal::hasUnfinishedLaunchRun(const QString& loginKey) const
     return contents.loginKey == loginKey && contents.hasUnfinishedRun;
 }
 
-QList<RunJournal::Launch> RunJournal::openForLogin(const QString& loginKey)
+QList<RunJournal::Launch> RunJournal::openForLogin(const QString& loginKey, qint64 launchingAtMostTicks)
 {
     const std::lock_guard lock(m_mutex);
-    Contents contents = read();
+    Contents contents = read(launchingAtMostTicks);
     if (contents.loginKey == loginKey)
         return contents.launches;
     startAfresh(loginKey);
@@ -123,6 +158,25 @@ void RunJournal::endLaunchRun()
     const std::lock_guard lock(m_mutex);
     append("done");
     closeRun();
+}
+
+void RunJournal::recordPass()
+{
+    const std::lock_guard lock(m_mutex);
+    append("pass");
+}
+
+void RunJournal::recordPassEnd(qint64 endTicks)
+{
+    const std::lock_guard lock(m_mutex);
+    if (endTicks >= 0)
+        append("ended " + QByteArray::number(endTicks) + " .");
+}
+
+void RunJournal::recordLaunchEnd(qint64 pid, qint64 startTicks, qint64 endTicks)
+{
+    const std::lock_guard lock(m_mutex);
+    append("launched " + QByteArray::number(pid) + ' ' + QByteArray::number(startTicks) + ' ' + QByteArray::number(endTicks) + " .");
 }
 
 void RunJournal::closeRun() const

@@ -6,11 +6,16 @@
 //
 // A file of lines, each written whole by one append:
 //   login <key>                        the login it belongs to; another login starts it afresh
-//   run                                the run after a start of the program began (again
-//                                      when a start goes on with it)
+//   run                                the run after a start of the program, or after a
+//                                      wake, began (again when a start goes on with it)
 //   item <pid> <start ticks> <path> .  an item was started (the path percent-encoded)
 //   delay <sort index> .               a delay item of that run was waited out
 //   done                               that run ended
+//   pass                               a run of any kind began
+//   launched <pid> <start ticks> <ticks> .
+//                                      that launch finished launching then
+//   ended <ticks> .                    the run of the last pass ended then
+// Ticks are clock ticks of the boot clock, as process start times are.
 // Each write begins a line of its own, and a line cut short (by a power cut)
 // lacks its end, so it is ignored and never joined to the next. Nothing is synced: the journal serves
 // the same login of the same boot only, and what a killed process wrote is in
@@ -29,6 +34,10 @@ public:
         // 0 when the process is unknown (a launch that gave none).
         qint64 pid = 0;
         qint64 startTicks = -1;
+        // When it counts as launching at the latest: when it finished
+        // launching, else its wait limit after its start, and never past the
+        // end of a run that began after it; -1 when unknown.
+        qint64 launchingUntilTicks = -1;
     };
 
     explicit RunJournal(QString path);
@@ -37,8 +46,9 @@ public:
     // Whether this login's run after a start began and was cut short.
     bool hasUnfinishedLaunchRun(const QString& loginKey) const;
     // Makes the journal this login's, dropping another login's, and answers
-    // what this login's runs started.
-    QList<Launch> openForLogin(const QString& loginKey);
+    // what this login's runs started; a launch with no end recorded counts
+    // as launching for launchingAtMostTicks after its start at most.
+    QList<Launch> openForLogin(const QString& loginKey, qint64 launchingAtMostTicks);
     // What the run cut short had done already.
     struct LaunchRun {
         QSet<QString> startedPaths;
@@ -54,6 +64,11 @@ public:
     void recordStartedItem(const Launch& launch);
     void recordWaitedDelay(qint32 sortIndex);
     void endLaunchRun();
+    // The begin and end of every run, whatever its kind; the end is not
+    // written where its moment is unknown (endTicks < 0).
+    void recordPass();
+    void recordPassEnd(qint64 endTicks);
+    void recordLaunchEnd(qint64 pid, qint64 startTicks, qint64 endTicks);
 
 private:
     struct Contents {
@@ -64,7 +79,8 @@ private:
         QList<Launch> launches;
     };
 
-    Contents read() const;
+    // launchingAtMostTicks as for openForLogin(); -1 leaves the launches unbounded.
+    Contents read(qint64 launchingAtMostTicks = -1) const;
     // One write of the whole line, at the end of the file. The writes answer
     // whether they reached the file.
     bool append(const QByteArray& line) const;

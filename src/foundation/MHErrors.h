@@ -18,6 +18,8 @@ enum MHErrorCode : qint64 {
     MHErrorCodeTextStorageLoadingFailed = 5,
     MHErrorCodeDatabaseRestoreFailed = 6,
     MHErrorCodeRunNotKept = 7,
+    // A desktop entry item the session would not start in this desktop.
+    MHErrorCodeItemNotForThisDesktop = 8,
     MHErrorCodeMigrationNoModels = 8001,
     MHErrorCodeMigrationNoDestinationModel = 8002,
 };

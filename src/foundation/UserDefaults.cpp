@@ -396,6 +396,8 @@ bool UserDefaults::showExecutionProgressInDockIcon() const { return boolForKey(Q
 void UserDefaults::setShowExecutionProgressInDockIcon(bool value) { setBool(QStringLiteral("ShowExecutionProgressInDockIcon"), value); }
 QDateTime UserDefaults::lastBootTime() const { return dateForKey(QStringLiteral("LastBootTime")); }
 void UserDefaults::setLastBootTime(const QDateTime& value) { setDate(QStringLiteral("LastBootTime"), value); }
+QString UserDefaults::lastBootID() const { return stringForKey(QStringLiteral("LastBootID")); }
+void UserDefaults::setLastBootID(const QString& value) { setString(QStringLiteral("LastBootID"), value); }
 QDateTime UserDefaults::lastLoginTime() const { return dateForKey(QStringLiteral("LastLoginTime")); }
 void UserDefaults::setLastLoginTime(const QDateTime& value) { setDate(QStringLiteral("LastLoginTime"), value); }
 QString UserDefaults::lastLoginSessionID() const { return stringForKey(QStringLiteral("LastLoginSessionID")); }

@@ -125,6 +125,10 @@ public:
     void setShowExecutionProgressInDockIcon(bool value);
     QDateTime lastBootTime() const;
     void setLastBootTime(const QDateTime& value);
+    // The kernel's identity of the boot of the last quit: the boot time moves
+    // with every step of the wall clock, this does not.
+    QString lastBootID() const;
+    void setLastBootID(const QString& value);
     QDateTime lastLoginTime() const;
     void setLastLoginTime(const QDateTime& value);
     // The login session of the last quit, for where its start time is unknown.

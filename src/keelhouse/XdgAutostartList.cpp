@@ -120,7 +120,8 @@ std::unique_ptr<XdgAutostartList> XdgAutostartList::fromEnvironment(const std::o
     QStringList systemFolders;
     for (const QString& dir : configDirs)
         systemFolders.append(dir + QStringLiteral("/autostart"));
-    const QStringList desktops = currentDesktop.value_or(qEnvironmentVariable("XDG_CURRENT_DESKTOP")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    const QStringList desktops = currentDesktop ? currentDesktop->split(QLatin1Char(':'), Qt::SkipEmptyParts)
+                                                : DesktopEntryFile::currentDesktops();
 
     const QString userFolder = userFolderFromEnvironment();
     if (!QDir().mkpath(userFolder)) {
@@ -202,8 +203,7 @@ bool XdgAutostartList::isStartedAsUsersApplication(const DesktopEntryFile& entry
 {
     if (entry.string(QStringLiteral(G_KEY_FILE_DESKTOP_KEY_TYPE)) != QLatin1String(G_KEY_FILE_DESKTOP_TYPE_APPLICATION)
         || entry.boolean(QStringLiteral(G_KEY_FILE_DESKTOP_KEY_HIDDEN))
-        || !isShownInCurrentDesktop(entry.list(QStringLiteral(G_KEY_FILE_DESKTOP_KEY_ONLY_SHOW_IN)),
-                                    entry.list(QStringLiteral(G_KEY_FILE_DESKTOP_KEY_NOT_SHOW_IN)))
+        || !entry.isShownIn(m_currentDesktops)
         || !entry.boolean(QStringLiteral("X-GNOME-Autostart-enabled"), true))
         return false;
     if (entry.hasKey(QStringLiteral("X-GNOME-Autostart-Phase")) || entry.boolean(QStringLiteral("X-systemd-skip"))
@@ -328,22 +328,6 @@ QString XdgAutostartList::applicationEntryForCommand(const QStringList& command)
 {
     readApplicationEntries();
     return m_applicationCommands.value(command);
-}
-
-bool XdgAutostartList::isShownInCurrentDesktop(const QStringList& onlyShowIn, const QStringList& notShowIn) const
-{
-    // Compared exactly, as GLib and the sessions compare them.
-    for (const QString& desktop : m_currentDesktops) {
-        if (notShowIn.contains(desktop))
-            return false;
-    }
-    if (onlyShowIn.isEmpty())
-        return true;
-    for (const QString& desktop : m_currentDesktops) {
-        if (onlyShowIn.contains(desktop))
-            return true;
-    }
-    return false;
 }
 
 std::optional<QString> XdgAutostartList::execLineForPath(const QString& path)

@@ -95,7 +95,6 @@ private:
     int fail(int code, const QString& reason);
     void readApplicationEntries();
     bool isNameTaken(const QString& fileName) const;
-    bool isShownInCurrentDesktop(const QStringList& onlyShowIn, const QStringList& notShowIn) const;
     int writeOverrideHiding(const QString& fileName);
 
     QString m_userFolder;

@@ -35,6 +35,22 @@ public:
 
     enum class ApplicationState { NotRunning, Launching, FinishedLaunching };
 
+    // A launch, by its process and the item it was made of.
+    struct Launch {
+        qint64 pid = 0;
+        // With the pid, tells the launched process from a later one that
+        // reuses its number; -1 when unknown. Clock ticks after boot.
+        qint64 startTicks = -1;
+        // Cleaned, as written; also the mark of its tree.
+        QString path;
+        // When it was seen to have finished launching (its window, or the end
+        // of its tree); -1 when it was not.
+        qint64 launchedTicks = -1;
+        // When it counts as launching at the latest where no end was seen; -1
+        // for the default of what a run waits for it.
+        qint64 launchingUntilTicks = -1;
+    };
+
     // What runs: a judging pass asks it about any number of items and the
     // processes are read once; a run keeps it and looks again before each
     // step, paying only for what began or ended. Used by one thread at a time.
@@ -50,6 +66,12 @@ public:
         // The items a run will ask about, in the order it will: what it takes
         // to answer may be read ahead, off the asking thread.
         virtual void expectItems(const QStringList& /*paths*/) {}
+        // The launches seen to have finished launching since the last call,
+        // with the moment (launchedTicks), as the looks at their items found them.
+        virtual QList<Launch> takeFinishedLaunches() { return {}; }
+        // The boot clock at the last look, in the clock ticks of start times;
+        // -1 where it is unknown.
+        virtual qint64 ticksNow() const { return -1; }
     };
 
     // Receives the path of the application just launched: its desktop entry
@@ -72,7 +94,9 @@ public:
     virtual std::unique_ptr<RunningItems> runningItems() const = 0;
     // A process an earlier start of the program launched from the path: it
     // is known as the item's, like the processes this workspace launched.
-    virtual void rememberLaunch(const QString& path, qint64 pid, qint64 startTicks) = 0;
+    // launchingUntilTicks bounds when it counts as launching (-1: the
+    // default); given for a launch known already, it bounds that one.
+    virtual void rememberLaunch(const QString& path, qint64 pid, qint64 startTicks, qint64 launchingUntilTicks) = 0;
     // A pass of its own for one item.
     ApplicationState applicationStateForItemAtPath(const QString& path) const;
     // Minimises for a while the windows that the programs launched from the
@@ -88,6 +112,9 @@ public:
     // A freedesktop icon name (or an icon file path from a desktop entry);
     // empty for a missing file.
     virtual QString iconNameForItemAtPath(const QString& path) const = 0;
+    // Why the session would not start the item at login in this desktop (a
+    // desktop entry's own OnlyShowIn or NotShowIn); empty when it would.
+    virtual QString reasonNotStartedInThisDesktop(const QString& /*path*/) const { return {}; }
 
     // Called on the launching thread after each successful launch; an empty
     // handler stops the calls.

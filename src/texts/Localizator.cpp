@@ -140,6 +140,11 @@ QString Localizator::errorDescriptionForUnkeptRun() const
     return localized("The run journal cannot be written: should Lanternwick stop before this run ends, its next start runs the items again.");
 }
 
+QString Localizator::errorDescriptionForItemNotForThisDesktop(const QString& itemName) const
+{
+    return localized("%1 was not launched: its entry is not for this desktop.").arg(itemName);
+}
+
 QString Localizator::errorDescriptionForFailedTextStorageLoading() const
 {
     return localized("Failed opening Lanternwick database!");

@@ -53,6 +53,8 @@ public:
     QString errorDescriptionForFailedFileItemLaunch(const QString& itemName) const;
     // The run after a start cannot be journaled: a crash would run the list again.
     QString errorDescriptionForUnkeptRun() const;
+    // A desktop entry item left out of the run: its entry is not for this desktop.
+    QString errorDescriptionForItemNotForThisDesktop(const QString& itemName) const;
     QString errorDescriptionForFailedTextStorageLoading() const override;
     // The notification of a save that did not reach the disk.
     QString notificationTitleForFailedSave() const;

@@ -34,6 +34,7 @@
 #include <QThread>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <tuple>
 #include <gtest/gtest.h>
@@ -108,7 +109,10 @@ protected:
     {
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(LANTERNWICK_PROGRAM, arguments);
+        if (programPrefix.isEmpty())
+            process.start(LANTERNWICK_PROGRAM, arguments);
+        else
+            process.start(programPrefix.first(), programPrefix.mid(1) + QStringList { LANTERNWICK_PROGRAM } + arguments);
         ASSERT_TRUE(process.waitForStarted(5000));
     }
 
@@ -211,6 +215,8 @@ protected:
 
     QString home;
     QProcessEnvironment environment;
+    // A program that runs the program, execing it (unshare).
+    QStringList programPrefix;
     std::unique_ptr<PrivateBus> bus;
     QString first, second, third;
 };
@@ -405,6 +411,45 @@ TEST_F(LanternwickEndToEndTest, AKilledLoginRunGoesOnWithWhatItHadNotStarted)
     runsNothing("the first login again");
 }
 
+// The wall clock stepped after login (NTP, a hardware clock on local time)
+// moves the boot time the kernel tells; a start by hand in the same login
+// runs nothing all the same, and one whose store has no boot identity yet
+// decides by the boot time once.
+TEST_F(LanternwickEndToEndTest, AStartByHandUnderASteppedBootTimeRunsNothing)
+{
+    if (QProcess::execute("unshare", { "--time", "--boottime", "1", "true" }) != 0)
+        GTEST_SKIP() << "no time namespace can be made here";
+    writeSettings();
+    UserDefaults(home + "/.config/Lanternwick/Lanternwick.conf").setIsItemsExecutionOnManualLaunchEnabled(false);
+    environment.insert("XDG_SESSION_ID", "lw-stepped-login");
+    const QString script = countingScript(home + "/bin", "once");
+    writeItems([&](ObjectContext& objects, const std::function<void(DBLoginItem*)>& append) { append(objects.createFileItemWithPath(script)); });
+    const Ending login = runToItsEnd();
+    ASSERT_TRUE(login.ended) << login.output.toStdString();
+    ASSERT_EQ(startsOf(script), 1) << login.output.toStdString();
+
+    const auto startUnderBootOffset = [&](int seconds) {
+        programPrefix = { "unshare", "--time", "--boottime", QString::number(seconds) };
+        const Ending ending = endWithSignal(SIGTERM, [](const QString& log) { return log.contains("Execution is not allowed"); });
+        expectCleanEnd(ending, 45000);
+        EXPECT_EQ(startsOf(script), 1) << ending.output.toStdString();
+    };
+    startUnderBootOffset(90);
+    startUnderBootOffset(4 * 3600);
+    // A store of an earlier version knows the boot time alone: this boot's.
+    {
+        UserDefaults settings(home + "/.config/Lanternwick/Lanternwick.conf");
+        settings.removeValue("LastBootID");
+        for (const QByteArray& line : readFile("/proc/stat").split('\n')) {
+            if (line.startsWith("btime "))
+                settings.setLastBootTime(QDateTime::fromSecsSinceEpoch(line.mid(6).trimmed().toLongLong()));
+        }
+    }
+    startUnderBootOffset(0);
+    EXPECT_FALSE(UserDefaults(home + "/.config/Lanternwick/Lanternwick.conf").lastBootID().isEmpty());
+    startUnderBootOffset(600);
+}
+
 // A wrapper that counts its starts and writes its pid, then execs a program
 // that stays: the running process shows only that program, never the wrapper.
 QString wrapperScript(const QString& folder, const QString& name)
@@ -454,6 +499,90 @@ TEST_F(LanternwickEndToEndTest, AProgramStartedThroughAWrapperIsNotStartedTwiceI
         if (fields.value(0) == "item" && fields.value(1).toLongLong() > 0)
             ::kill(static_cast<pid_t>(fields.value(1).toLongLong()), SIGTERM);
     }
+}
+
+// A terminal item, the last of the list: the user starts a program from it
+// (tmux, detached) seconds after it is up, then closes the terminal. A later
+// start in the same login opens the terminal again: the program carries the
+// launch's mark but began after the launch had finished, which the run
+// journaled though no wait followed the terminal.
+TEST_F(LanternwickEndToEndTest, AProgramStartedFromATerminalItemAfterItWasUpIsNotThatItem)
+{
+    writeSettings();
+    environment.insert("XDG_SESSION_ID", "lw-terminal-login");
+    const QString users = helper("users-program");
+    const QString terminal = home + "/bin/terminal";
+    const QString fifo = terminal + ".fifo";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // It waits for the user, as a terminal does: for input, with no timeout.
+    writeFile(terminal, "#!/bin/sh\necho started >> \"$0.count\"\nread line < \"$0.fifo\"\n"
+                        "setsid '" + QFile::encodeName(users) + "' --stay &\nread line < \"$0.fifo\"\n");
+    QFile::setPermissions(terminal, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeItems([&](ObjectContext& objects, const std::function<void(DBLoginItem*)>& append) {
+        append(objects.createFileItemWithPath(terminal));
+    });
+    // A line typed into the terminal, once it waits for one.
+    const auto type = [&] {
+        int input = -1;
+        waitFor([&] { return (input = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK)) >= 0; }, 10000);
+        ASSERT_GE(input, 0) << "no terminal waits for input";
+        EXPECT_EQ(::write(input, "\n", 1), 1);
+        ::close(input);
+    };
+
+    const Ending login = runToItsEnd();
+    ASSERT_TRUE(login.ended) << login.output.toStdString();
+    ASSERT_EQ(startsOf(terminal), 1) << login.output.toStdString();
+    EXPECT_TRUE(readFile(home + "/.local/state/Lanternwick/RunJournal").contains("\nlaunched ")) << login.output.toStdString();
+    waitFor([] { return false; }, 1000);
+    type(); // the program, seconds after the terminal was up
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(marker(users)); }, 10000));
+    type(); // closes the terminal
+    waitFor([] { return false; }, 500);
+
+    const Ending again = runToItsEnd();
+    EXPECT_EQ(startsOf(terminal), 2) << again.output.toStdString();
+    EXPECT_FALSE(again.output.contains("is already running, preventing execution")) << again.output.toStdString();
+    // Ends the second terminal and what it started.
+    type();
+    waitFor([] { return false; }, 500);
+    type();
+    QFile::remove(marker(users)); // lets it end
+}
+
+// Entries taken over in a KDE login, kept with their own OnlyShowIn and
+// NotShowIn: a GNOME login leaves both out and says why; the next KDE login
+// runs them.
+TEST_F(LanternwickEndToEndTest, AnEntryRunsOnlyInTheDesktopsItsOwnKeysName)
+{
+    writeSettings();
+    const QString kdeProgram = countingScript(home + "/bin", "kde-daemon");
+    const QString notGnomeProgram = countingScript(home + "/bin", "power-manager");
+    const QString kde = home + "/.local/share/Lanternwick/AutostartEntries/org.kde.daemon.desktop";
+    writeFile(kde, "[Desktop Entry]\nType=Application\nName=KDE Daemon\nExec=" + QFile::encodeName(kdeProgram) + "\nOnlyShowIn=KDE;\n");
+    const QString notGnome = home + "/.local/share/Lanternwick/AutostartEntries/power-manager.desktop";
+    writeFile(notGnome, "[Desktop Entry]\nType=Application\nName=Power Manager\nExec=" + QFile::encodeName(notGnomeProgram)
+                            + "\nNotShowIn=GNOME;Unity;\n");
+    writeItems([&](ObjectContext& objects, const std::function<void(DBLoginItem*)>& append) {
+        append(objects.createFileItemWithPath(kde));
+        append(objects.createFileItemWithPath(notGnome));
+    });
+
+    environment.insert("XDG_SESSION_ID", "lw-gnome-login");
+    environment.insert("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    const Ending gnome = runToItsEnd();
+    ASSERT_TRUE(gnome.ended) << gnome.output.toStdString();
+    EXPECT_EQ(startsOf(kdeProgram), 0) << gnome.output.toStdString();
+    EXPECT_EQ(startsOf(notGnomeProgram), 0) << gnome.output.toStdString();
+    EXPECT_TRUE(gnome.output.contains("its entry says OnlyShowIn=KDE; (this desktop: ubuntu:GNOME)")) << gnome.output.toStdString();
+    EXPECT_TRUE(gnome.output.contains("its entry says NotShowIn=GNOME;Unity; (this desktop: ubuntu:GNOME)")) << gnome.output.toStdString();
+
+    environment.insert("XDG_SESSION_ID", "lw-kde-login");
+    environment.insert("XDG_CURRENT_DESKTOP", "KDE");
+    const Ending plasma = runToItsEnd();
+    ASSERT_TRUE(plasma.ended) << plasma.output.toStdString();
+    EXPECT_EQ(startsOf(kdeProgram), 1) << plasma.output.toStdString();
+    EXPECT_EQ(startsOf(notGnomeProgram), 1) << plasma.output.toStdString();
 }
 
 // Logout (SIGTERM) at any moment of a login: during each timed step the

@@ -293,6 +293,55 @@ TEST_F(ApplicationStateTest, ATerminalsLoginRecordIsNoNewLogin)
     close(terminal);
 }
 
+// A new boot is a new boot identity; the boot time moves with every step of
+// the wall clock and decides only for a store that has no identity yet.
+TEST_F(ApplicationStateTest, TheBootIdentityTellsANewBootWhateverTheClockDid)
+{
+    defaults.setLastBootTime(bootTime);
+    helpers.times.setBootID(QStringLiteral("boot-a"));
+    EXPECT_FALSE(probe.isFirstExecutionAfterSystemBoot()) << "no identity stored: the boot time decides";
+    helpers.times.setBootTime(bootTime.addSecs(90));
+    EXPECT_TRUE(probe.isFirstExecutionAfterSystemBoot()) << "no identity stored: the boot time decides";
+
+    LoginRecord::storeCurrentLogin(defaults, helpers);
+    EXPECT_EQ(defaults.lastBootID(), QStringLiteral("boot-a"));
+    EXPECT_EQ(defaults.lastBootTime(), bootTime.addSecs(90)) << "kept for the log";
+    for (const qint64 step : { 90LL, -90LL, 4LL * 3600, -30LL * 86400 }) {
+        helpers.times.setBootTime(bootTime.addSecs(step));
+        EXPECT_FALSE(probe.isFirstExecutionAfterSystemBoot()) << "a clock step of " << step << " s";
+    }
+    helpers.times.setBootTime(QDateTime());
+    EXPECT_FALSE(probe.isFirstExecutionAfterSystemBoot()) << "no boot time, the same boot";
+    helpers.times.setBootTime(bootTime.addSecs(90));
+    helpers.times.setBootID(QStringLiteral("boot-b"));
+    EXPECT_TRUE(probe.isFirstExecutionAfterSystemBoot()) << "a new boot at the very same boot time";
+    helpers.times.setBootID(QString());
+    EXPECT_FALSE(probe.isFirstExecutionAfterSystemBoot()) << "no identity told: the boot time decides";
+    LoginRecord::storeCurrentLogin(defaults, helpers);
+    EXPECT_EQ(defaults.lastBootID(), QStringLiteral("boot-a")) << "an unknown identity keeps the stored one";
+}
+
+// The same login after a clock step: the session rules decide, and a manual
+// start runs nothing.
+TEST_F(ApplicationStateTest, AManualStartAfterAClockStepInTheSameLoginRunsNothing)
+{
+    defaults.setIsItemsExecutionAfterLaunchEnabled(true);
+    defaults.setIsItemsExecutionOnManualLaunchEnabled(false);
+    helpers.times.setBootID(QStringLiteral("boot-a"));
+    helpers.times.setLoginSessionID(QStringLiteral("c4"));
+    auto info = std::make_shared<ContextBatchInfo>();
+    info->setIsExecutingAfterLaunch(true);
+    EXPECT_TRUE(gateAnswer(std::make_shared<ChainRun>(info))) << "the login's first start";
+    QCoreApplication::processEvents();
+    LoginRecord::storeCurrentLogin(defaults, helpers);
+    helpers.times.setBootTime(bootTime.addSecs(3600));
+    EXPECT_FALSE(gateAnswer(std::make_shared<ChainRun>(info))) << "a start by hand after the step";
+    QCoreApplication::processEvents();
+    helpers.times.setLoginSessionID(QStringLiteral("c5"));
+    EXPECT_TRUE(gateAnswer(std::make_shared<ChainRun>(info))) << "a new login";
+    QCoreApplication::processEvents();
+}
+
 TEST_F(ApplicationStateTest, UnknownBootTimeCountsAsANewBoot)
 {
     helpers.times.setBootTime(QDateTime());

@@ -387,6 +387,79 @@ TEST_F(ExecutingApplicationStateTest, ALoginIsRecordedAsTheRunBeginsOnlyWhereThe
     EXPECT_TRUE(error.description().contains(QStringLiteral("runs the items again"))) << error.description().toStdString();
 }
 
+// An entry the session would not start in this desktop stays out of the runs
+// at login and after a wake, with its reason among the run's errors; a run
+// the user asks for opens it.
+TEST_F(ExecutingApplicationStateTest, AnEntryNotForThisDesktopIsLeftOutOfTheLoginRunWithItsReason)
+{
+    defaults.setIsItemsExecutionAfterLaunchEnabled(true);
+    defaults.setIsItemsExecutionOnManualLaunchEnabled(true);
+    defaults.setIsItemsExecutionAfterAwakingFromSleepEnabled(true);
+    fileItem(application("Kde"));
+    fileItem(application("Shell"));
+    workspace->setNotForThisDesktop("/apps/Kde", "OnlyShowIn=KDE; (this desktop: GNOME)");
+    auto atLogin = std::make_shared<ContextBatchInfo>();
+    atLogin->setIsExecutingAfterLaunch(true);
+
+    EXPECT_EQ(runChain(atLogin), QStringList({ "DidStart", "DidFailItem(Kde)", "DidStartItem(Shell)", "DidEndItem(Shell)", "DidEnd" }));
+    EXPECT_EQ(openedPaths(), QStringList({ "/apps/Shell" }));
+    const Error error = notifications.named(N::MHExecuteDidFailItemNotification)[0].userInfo.value(N::error).value<Error>();
+    EXPECT_EQ(error.code(), MHErrors::MHErrorCodeItemNotForThisDesktop);
+    EXPECT_EQ(error.description(), QStringLiteral("Kde was not launched: its entry is not for this desktop."));
+    EXPECT_TRUE(error.userInfo().values().contains(QStringLiteral("OnlyShowIn=KDE; (this desktop: GNOME)")));
+
+    auto afterWake = std::make_shared<ContextBatchInfo>();
+    afterWake->setIsExecutingAfterAwakeFromSleep(true);
+    runChain(afterWake);
+    EXPECT_EQ(openedPaths(), QStringList({ "/apps/Shell", "/apps/Shell" }));
+    runChain();
+    EXPECT_EQ(openedPaths(), QStringList({ "/apps/Shell", "/apps/Shell", "/apps/Kde", "/apps/Shell" }));
+
+    // Left out alone, it is told all the same.
+    workspace->setNotForThisDesktop("/apps/Shell", "NotShowIn=GNOME; (this desktop: GNOME)");
+    const qsizetype before = notifications.summary().size();
+    EXPECT_EQ(runChain(atLogin).mid(before), QStringList({ "DidStart", "DidFailItem(Kde)", "DidFailItem(Shell)", "DidEnd" }));
+}
+
+// A run after a wake that was killed is gone on with by the next start in
+// that login: what it started is not started again, and what it had not
+// started is.
+TEST_F(ExecutingApplicationStateTest, AKilledWakeRunIsFinishedByTheNextStartInThatLogin)
+{
+    defaults.setIsItemsExecutionAfterLaunchEnabled(true);
+    defaults.setIsItemsExecutionOnManualLaunchEnabled(false);
+    defaults.setIsItemsExecutionAfterAwakingFromSleepEnabled(true);
+    fileItem(application("One"));
+    fileItem(application("Two"));
+    helpers.times.setLoginSessionID(QStringLiteral("c3"));
+    helpers.times.setBootID(QStringLiteral("boot-a"));
+    helpers.times.setBootTime(QDateTime::fromSecsSinceEpoch(1'700'000'000));
+    const QString journal = freshTestFolder(QStringLiteral("wake-journal")) + "/RunJournal";
+    helpers.journal = std::make_unique<RunJournal>(journal);
+    auto atLogin = std::make_shared<ContextBatchInfo>();
+    atLogin->setIsExecutingAfterLaunch(true);
+    runChain(atLogin);
+    ASSERT_EQ(openedPaths(), QStringList({ "/apps/One", "/apps/Two" }));
+
+    // What the journal held when the wake run had started One: then it was killed.
+    QByteArray killedAt;
+    notifications.setHook([&](const Notification& notification) {
+        if (notification.name == N::MHExecuteDidStartItemNotification && notification.userInfo.value(N::itemDisplayName) == "Two")
+            killedAt = readFile(journal);
+    });
+    auto afterWake = std::make_shared<ContextBatchInfo>();
+    afterWake->setIsExecutingAfterAwakeFromSleep(true);
+    runChain(afterWake);
+    notifications.setHook({});
+    ASSERT_FALSE(killedAt.isEmpty());
+    writeFile(journal, killedAt);
+
+    runChain(atLogin);
+    EXPECT_EQ(openedPaths(), QStringList({ "/apps/One", "/apps/Two", "/apps/One", "/apps/Two", "/apps/Two" }));
+    runChain(atLogin);
+    EXPECT_EQ(openedPaths().size(), 5) << "the login's runs are done";
+}
+
 TEST_F(ExecutingApplicationStateTest, OpeningOneItemReportsAFailureWithOrWithoutAnErrorWanted)
 {
     DBFileItem* broken = fileItem(application("Broken"));

@@ -35,6 +35,11 @@ QString FakeDBusService::serviceName() const
     return m_connection.baseService();
 }
 
+bool FakeDBusService::registerName(const QString& name)
+{
+    return m_connection.registerService(name);
+}
+
 QString FakeDBusService::key(const QString& path, const QString& interface, const QString& name)
 {
     return path + QLatin1Char(' ') + interface + QLatin1Char('.') + name;

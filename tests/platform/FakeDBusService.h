@@ -22,6 +22,8 @@ public:
     ~FakeDBusService() override;
 
     QString serviceName() const;
+    // Owns a well-known name too, as an activated application does.
+    bool registerName(const QString& name);
     void setProperty(const QString& path, const QString& interface, const QString& name, const QVariant& value);
     void setMethod(const QString& path, const QString& interface, const QString& name, Method method);
     // A hung service: calls arrive and are never answered.

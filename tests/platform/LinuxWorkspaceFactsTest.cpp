@@ -3,6 +3,7 @@
 #include "platform/linux/LinuxWorkspace.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace workspace_test;
@@ -45,6 +46,39 @@ TEST_F(LinuxWorkspaceFactsTest, ExecutablesAndDesktopEntriesAreApplications)
     EXPECT_FALSE(workspace.descriptionForItemAtPath(bare).isEmpty());
     EXPECT_NE(workspace.descriptionForItemAtPath(bare), "Bare");
     EXPECT_EQ(workspace.iconNameForItemAtPath(bare), "application-x-executable");
+}
+
+// The session's rule of an entry's OnlyShowIn and NotShowIn, as GLib has it:
+// the first desktop of XDG_CURRENT_DESKTOP's list that either key names
+// decides, names compared exactly; without one, only an entry that names
+// none to show in is started.
+TEST_F(LinuxWorkspaceFactsTest, AnEntryIsStartedInTheDesktopsItsOwnKeysName)
+{
+    const QByteArray saved = qgetenv("XDG_CURRENT_DESKTOP");
+    const QString kde = writeFile("kde.desktop", "[Desktop Entry]\nType=Application\nName=K\nExec=sh\nOnlyShowIn=KDE;\n");
+    const QString notGnome = writeFile("not-gnome.desktop", "[Desktop Entry]\nType=Application\nName=N\nExec=sh\nNotShowIn=GNOME;\n");
+    const QString both = writeFile("both.desktop",
+                                   "[Desktop Entry]\nType=Application\nName=B\nExec=sh\nOnlyShowIn=ubuntu;\nNotShowIn=GNOME;\n");
+    const QString plain = writeFile("plain.desktop", "[Desktop Entry]\nType=Application\nName=P\nExec=sh\n");
+    const QString program = writeFile("program", "#!/bin/sh\n");
+    const auto startedIn = [&](const char* desktops) {
+        qputenv("XDG_CURRENT_DESKTOP", desktops);
+        QStringList started;
+        for (const QString& path : { kde, notGnome, both, plain, program }) {
+            if (workspace.reasonNotStartedInThisDesktop(path).isEmpty())
+                started.append(QFileInfo(path).fileName());
+        }
+        return started;
+    };
+    EXPECT_EQ(startedIn("GNOME"), QStringList({ "plain.desktop", "program" }));
+    EXPECT_EQ(startedIn("KDE"), QStringList({ "kde.desktop", "not-gnome.desktop", "plain.desktop", "program" }));
+    EXPECT_EQ(startedIn("kde"), QStringList({ "not-gnome.desktop", "plain.desktop", "program" })) << "compared exactly";
+    EXPECT_EQ(startedIn("ubuntu:GNOME"), QStringList({ "both.desktop", "plain.desktop", "program" })) << "the first that is named decides";
+    EXPECT_EQ(startedIn("GNOME:ubuntu"), QStringList({ "plain.desktop", "program" }));
+    EXPECT_EQ(startedIn(""), QStringList({ "not-gnome.desktop", "plain.desktop", "program" }));
+    qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+    EXPECT_EQ(workspace.reasonNotStartedInThisDesktop(both), QStringLiteral("OnlyShowIn=ubuntu; NotShowIn=GNOME; (this desktop: GNOME)"));
+    qputenv("XDG_CURRENT_DESKTOP", saved);
 }
 
 TEST_F(LinuxWorkspaceFactsTest, FilesWithADefaultApplicationAreDocuments)

@@ -151,15 +151,13 @@ TEST_F(LinuxWorkspaceLaunchTest, ProgramsLeadTheirOwnSessionAndInheritNothingOfO
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return QString::fromUtf8(file.readAll());
     };
-    // The switch of GTK's accessibility bridge is the environment's own.
-    const QString noAtBridge = "NO_AT_BRIDGE: "
-        + (qEnvironmentVariableIsSet("NO_AT_BRIDGE") ? qEnvironmentVariable("NO_AT_BRIDGE") : QStringLiteral("unset")) + "\n";
+    // The session's switch of GTK's accessibility bridge passes as it is.
+    const QString bridge = "NO_AT_BRIDGE: " + qEnvironmentVariable("NO_AT_BRIDGE", "unset") + "\n";
     const QString fromEntry = inherited(entry);
     EXPECT_EQ(fromEntry, "session leader: yes\ndescriptors:\nSIGPIPE ignored: no\n"
-                         "launched pid is its own: yes\nGIO_LAUNCH_DESKTOP: unset\nlaunch mark: " + entry + "\n" + noAtBridge);
+                         "launched pid is its own: yes\nGIO_LAUNCH_DESKTOP: unset\nlaunch mark: " + entry + "\n" + bridge);
     EXPECT_EQ(inherited(program), "session leader: yes\ndescriptors:\nSIGPIPE ignored: no\n"
-                                  "launched pid is its own: no\nGIO_LAUNCH_DESKTOP: unset\nlaunch mark: " + program + "\n"
-                                  + noAtBridge);
+                                  "launched pid is its own: no\nGIO_LAUNCH_DESKTOP: unset\nlaunch mark: " + program + "\n" + bridge);
 
     qunsetenv("LANTERNWICK_LAUNCHED_ITEM");
     std::signal(SIGPIPE, previousHandler);

@@ -351,7 +351,7 @@ TEST_F(ProcessTreeTest, ALaunchIsItsProcessItsSessionWhileItLeadsItAndWhatItMark
     const auto mark = [](const QString& item) { return QStringList { "LANTERNWICK_LAUNCHED_ITEM=" + item }; };
     LinuxWorkspace workspace(proc);
     for (int item = 0; item < items.size(); ++item)
-        workspace.rememberLaunch(items[item], 301 + 10 * item, ticksAtAge(40));
+        workspace.rememberLaunch(items[item], 301 + 10 * item, ticksAtAge(40), -1);
     // Its number leads the session of a later process, with a member.
     add({ .pid = 301, .executable = app, .commandLine = { app }, .ageSeconds = 10, .session = 301 });
     add({ .pid = 302, .executable = app, .commandLine = { app }, .ageSeconds = 9, .session = 301 });
@@ -380,7 +380,7 @@ TEST_F(ProcessTreeTest, WhatBeginsWithTheMarkOfALaunchSeenFinishedIsNotIt)
     const QString terminal = entry("Terminal", execQuoted(root + "/real/young"));
     const QStringList mark { "LANTERNWICK_LAUNCHED_ITEM=" + terminal };
     LinuxWorkspace workspace(proc);
-    workspace.rememberLaunch(terminal, 401, ticksAtAge(30));
+    workspace.rememberLaunch(terminal, 401, ticksAtAge(30), -1);
     add({ .pid = 401, .executable = app, .commandLine = { app }, .ageSeconds = 30, .session = 401, .environment = mark });
     EXPECT_EQ(workspace.applicationStateForItemAtPath(terminal), State::FinishedLaunching);
 
@@ -389,6 +389,97 @@ TEST_F(ProcessTreeTest, WhatBeginsWithTheMarkOfALaunchSeenFinishedIsNotIt)
     add({ .pid = 402, .executable = app, .commandLine = { app }, .ageSeconds = -5, .session = 402, .environment = mark });
     QDir(proc + "/401").removeRecursively();
     EXPECT_EQ(workspace.applicationStateForItemAtPath(terminal), State::NotRunning);
+}
+
+// A launch whose end an earlier run journaled, or bounded, credits by its
+// mark only what began before that: a program the user started from a
+// terminal seconds after its window is not the terminal.
+TEST_F(ProcessTreeTest, AMarkCreditsALaunchOnlyUntilTheBoundItWasGiven)
+{
+    const QString app = root + "/real/app";
+    const QString terminal = entry("Terminal", execQuoted(root + "/real/young"));
+    const QString daemon = entry("Daemon", execQuoted(root + "/real/young"));
+    LinuxWorkspace workspace(proc);
+    // Both launched 30 s ago and gone; each left a program that began 3 s after it.
+    workspace.rememberLaunch(terminal, 501, ticksAtAge(30), ticksAtAge(28));
+    workspace.rememberLaunch(daemon, 511, ticksAtAge(30), -1);
+    add({ .pid = 503, .executable = app, .commandLine = { app }, .ageSeconds = 27, .session = 503,
+        .environment = { "LANTERNWICK_LAUNCHED_ITEM=" + terminal } });
+    add({ .pid = 513, .executable = app, .commandLine = { app }, .ageSeconds = 27, .session = 513,
+        .environment = { "LANTERNWICK_LAUNCHED_ITEM=" + daemon } });
+    const std::unique_ptr<Workspace::RunningItems> running = workspace.runningItems();
+    EXPECT_EQ(running->stateForItemAtPath(terminal), State::NotRunning) << "begun after the terminal's window";
+    EXPECT_EQ(running->stateForItemAtPath(daemon), State::FinishedLaunching) << "begun while launching, by the default";
+    // Told again, the bound holds for the launch known already.
+    workspace.rememberLaunch(daemon, 511, ticksAtAge(30), ticksAtAge(29));
+    EXPECT_EQ(workspace.applicationStateForItemAtPath(daemon), State::NotRunning);
+}
+
+// Each launch seen to have finished launching is told once, with the moment:
+// by the end of its tree, or by its program up and settled.
+TEST_F(ProcessTreeTest, ALaunchSeenFinishedIsToldOnceWithTheMoment)
+{
+    const QString app = root + "/real/app";
+    const QString ended = entry("Ended", execQuoted(root + "/real/young"));
+    const QString up = entry("Up", execQuoted(root + "/real/young"));
+    const QString known = entry("Known", execQuoted(root + "/real/young"));
+    LinuxWorkspace workspace(proc);
+    workspace.rememberLaunch(ended, 601, ticksAtAge(20), -1);
+    workspace.rememberLaunch(up, 611, ticksAtAge(20), -1);
+    workspace.rememberLaunch(known, 621, ticksAtAge(20), ticksAtAge(19));
+    add({ .pid = 611, .executable = app, .commandLine = { app }, .ageSeconds = 20, .session = 611 });
+    add({ .pid = 621, .executable = app, .commandLine = { app }, .ageSeconds = 20, .session = 621 });
+    const std::unique_ptr<Workspace::RunningItems> running = workspace.runningItems();
+    running->refresh();
+    EXPECT_EQ(running->stateForItemAtPath(ended), State::NotRunning);
+    EXPECT_EQ(running->stateForItemAtPath(up), State::FinishedLaunching);
+    EXPECT_EQ(running->stateForItemAtPath(known), State::FinishedLaunching);
+    const QList<Workspace::Launch> finished = running->takeFinishedLaunches();
+    ASSERT_EQ(finished.size(), 2) << "the one whose end was known is not told";
+    EXPECT_EQ(finished[0].pid, 601);
+    EXPECT_EQ(finished[1].pid, 611);
+    EXPECT_EQ(finished[1].startTicks, ticksAtAge(20));
+    for (const Workspace::Launch& launch : finished)
+        EXPECT_EQ(launch.launchedTicks, running->ticksNow());
+    EXPECT_EQ(running->ticksNow(), ticksAtAge(0));
+    EXPECT_EQ(running->stateForItemAtPath(up), State::FinishedLaunching);
+    EXPECT_TRUE(running->takeFinishedLaunches().isEmpty()) << "told once";
+    EXPECT_TRUE(workspace.runningItems()->takeFinishedLaunches().isEmpty());
+}
+
+// The system calls the kernel shows a process in (/proc/PID/syscall), as
+// read of real programs: a wait with a timeout is a wait for a set time, one
+// without, or a read, waits for someone else.
+TEST(TimedWaits, AWaitWithATimeoutIsTimedAndOneWithoutIsNot)
+{
+#ifndef __x86_64__
+    GTEST_SKIP() << "the calls are numbered as on x86-64";
+#endif
+    const auto timed = [](const char* call) { return ProcessTable::isTimedWaitCall(call); };
+    EXPECT_TRUE(timed("35 0x7ffd4d2f0e60 0x0 0x0 0x0 0x0 0x0 0x7ffd4d2f0e48 0x7f0c1e2e57fa\n")) << "nanosleep";
+    EXPECT_TRUE(timed("230 0x0 0x0 0x7ffc2b0a0ee0 0x7ffc2b0a0ee0 0x0 0x0 0x7ffc2b0a0ec8 0x7f8e\n")) << "clock_nanosleep";
+    EXPECT_TRUE(timed("270 0x1 0x7ffe5fa34080 0x0 0x0 0x7ffe5fa33f90 0x7ffe5fa33fa0 0x7ffe5fa33f60 0x7f5e073d6aec"))
+        << "read -t: pselect6 with a timeout";
+    EXPECT_FALSE(timed("270 0x1 0x7ffe5fa34080 0x0 0x0 0x0 0x0 0x7ffe5fa33f60 0x7f5e073d6aec")) << "pselect6 for ever";
+    EXPECT_TRUE(timed("23 0x0 0x0 0x0 0x0 0x7ffc1713c550 0x0 0x7ffc1713c540 0x7f767b31c954")) << "select with a timeout";
+    EXPECT_TRUE(timed("7 0x55f10808f7a0 0x1 0x831 0x0 0x0 0x0 0x7ffc15b0a6a0 0x7f902d94326f")) << "gdbus wait --timeout: poll";
+    EXPECT_FALSE(timed("7 0x55f108076de0 0x1 0xffffffff 0xc54ed1bf10a60ff4 0x0 0x55f108076de0 0x7f902d554d10 0x7f90"))
+        << "poll for ever";
+    EXPECT_FALSE(timed("7 0x55f108076de0 0x1 0xffffffffffffffff 0x0 0x0 0x0 0x7f902d554d10 0x7f90")) << "poll for ever";
+    EXPECT_FALSE(timed("7 0x55f108076de0 0x1 0x0 0x0 0x0 0x0 0x7f902d554d10 0x7f90")) << "a poll that returns at once";
+    EXPECT_TRUE(timed("271 0x55f1 0x2 0x7ffd0000 0x0 0x8 0x0 0x7ffd 0x7f90")) << "ppoll with a timeout";
+    EXPECT_FALSE(timed("271 0x55f1 0x2 0x0 0x0 0x8 0x0 0x7ffd 0x7f90")) << "ppoll for ever";
+    EXPECT_TRUE(timed("232 0x4 0x7ffd 0x10 0x3e8 0x0 0x0 0x7ffd 0x7f90")) << "epoll_wait, a second";
+    EXPECT_FALSE(timed("232 0x4 0x7ffd 0x10 0xffffffff 0x0 0x0 0x7ffd 0x7f90")) << "epoll_wait for ever";
+    EXPECT_TRUE(timed("281 0x4 0x7ffd 0x10 0x3e8 0x0 0x8 0x7ffd 0x7f90")) << "epoll_pwait, a second";
+    EXPECT_TRUE(timed("202 0x562c7c8f1790 0x89 0x0 0x7ffd8a3e7f80 0x0 0xffffffff 0x7ffd8a3e7ed0 0x7f057b8a3e96"))
+        << "a condition waited on with a timeout (Python's Event.wait(5))";
+    EXPECT_FALSE(timed("202 0x562c7c8f1790 0x80 0x2 0x0 0x0 0x0 0x7ffd 0x7f05")) << "a futex waited on for ever";
+    EXPECT_FALSE(timed("202 0x562c7c8f1790 0x81 0x1 0x7ffd8a3e7f80 0x0 0x0 0x7ffd 0x7f05")) << "a wake";
+    EXPECT_FALSE(timed("0 0x0 0x7ffd9e54c3d6 0x1 0x0 0x7ffd9e54c2a0 0x0 0x7ffd9e54c2c8 0x7f630f1b92ad")) << "read";
+    EXPECT_FALSE(timed("running\n"));
+    EXPECT_FALSE(timed("-1 0x7ffd 0x7f90\n"));
+    EXPECT_FALSE(timed(""));
 }
 
 TEST_F(ProcessTreeTest, AnInterpreterRunsOnlyTheScriptOrCommandItIsGiven)
@@ -601,7 +692,7 @@ TEST_F(RunningProcessesTest, AProgramAnItemDetachedStaysThatItemsBackToBackAndAf
 
     EXPECT_NE(workspace.applicationStateForItemAtPath(launcher), State::NotRunning);
     LinuxWorkspace restarted;
-    restarted.rememberLaunch(launcher, launched.pid, launched.startTicks);
+    restarted.rememberLaunch(launcher, launched.pid, launched.startTicks, -1);
     EXPECT_NE(restarted.applicationStateForItemAtPath(launcher), State::NotRunning);
     forgetRun(detached); // lets it end
     EXPECT_TRUE(isSoonSeen(launcher, false));
@@ -651,7 +742,7 @@ TEST_F(RunningProcessesTest, ANumberGivenToAnotherSessionLeaderIsNotTheLaunch)
 
     EXPECT_EQ(workspace.applicationStateForItemAtPath(item), State::NotRunning);
     LinuxWorkspace restarted;
-    restarted.rememberLaunch(item, launched.pid, launched.startTicks);
+    restarted.rememberLaunch(item, launched.pid, launched.startTicks, -1);
     EXPECT_EQ(restarted.applicationStateForItemAtPath(item), State::NotRunning);
     forgetRun(child); // lets it end
     EXPECT_TRUE(leader.waitForFinished());

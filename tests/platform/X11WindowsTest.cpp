@@ -339,18 +339,26 @@ TEST_F(X11DisplayTest, ALauncherScriptThatForksItsWorkIsLaunchingUntilTheWindow)
     EXPECT_NE(waitForWindow(window), 0);
 }
 
-// A launcher that sleeps before it starts its program uses no processor while
-// it sleeps, in itself ("sh -c 'sleep 3; exec prog'") or in what it left
-// behind (a double fork, setsid -f): it is launching until the window all the
-// same.
-TEST_F(X11DisplayTest, ALauncherThatSleepsBeforeItsProgramIsLaunchingUntilTheWindow)
+// A launcher that waits before it starts its program uses no processor while
+// it waits, in itself ("sh -c 'sleep 3; exec prog'") or in what it left
+// behind (a double fork, setsid -f), in a sleep or in a wait with a timeout
+// (select on a timer, "read -t", a wait for a name on the bus): it is
+// launching until the window all the same.
+TEST_F(X11DisplayTest, ALauncherThatWaitsBeforeItsProgramIsLaunchingUntilTheWindow)
 {
     workspace = std::make_unique<LinuxWorkspace>(QStringLiteral("/proc"), 1.0);
-    const QList<std::pair<QString, QString>> launchers {
+    QList<std::pair<QString, QString>> launchers {
         { QStringLiteral("slept"), QStringLiteral("sleep 3; exec %1\n") },
         { QStringLiteral("double-forked"), QStringLiteral("( sleep 3; exec %1 ) &\n") },
         { QStringLiteral("set-apart"), QStringLiteral("setsid -f sh -c 'sleep 3; exec %1'\n") },
+        { QStringLiteral("selected"), QStringLiteral("perl -e 'select(undef, undef, undef, 3)'; exec %1\n") },
+        { QStringLiteral("read"), QStringLiteral("rm -f \"$0.fifo\"; mkfifo \"$0.fifo\"\n"
+                                                  "bash -c 'exec 3<>\"$0\"; read -t 3 -u 3 line' \"$0.fifo\"\nexec %1\n") },
     };
+    // Under the test's private session bus.
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        launchers.append({ QStringLiteral("bus-wait"),
+                           QStringLiteral("gdbus wait --session --timeout 3 org.lanternwick.NeverThere; exec %1\n") });
     for (const auto& [name, body] : launchers) {
         SCOPED_TRACE(name.toStdString());
         const QString window = windowProgram(name);
@@ -424,7 +432,7 @@ TEST_F(X11DisplayTest, AProgramStartedThroughAWrapperIsKnownToALaterStart)
     ASSERT_NE(waitForWindow(window), 0);
     LinuxWorkspace later;
     EXPECT_EQ(later.applicationStateForItemAtPath(wrapper), State::NotRunning) << "its command shows only the real program";
-    later.rememberLaunch(wrapper, launched.pid, launched.startTicks);
+    later.rememberLaunch(wrapper, launched.pid, launched.startTicks, -1);
     EXPECT_NE(later.applicationStateForItemAtPath(wrapper), State::NotRunning) << "by the launch remembered";
 }
 

@@ -134,7 +134,7 @@ QStringList FakeWorkspace::hideRequests() const
     return m_hideRequests;
 }
 
-void FakeWorkspace::rememberLaunch(const QString& path, qint64 pid, qint64)
+void FakeWorkspace::rememberLaunch(const QString& path, qint64 pid, qint64, qint64)
 {
     std::lock_guard lock(m_mutex);
     m_rememberedLaunches.append({ path, pid });
@@ -144,4 +144,16 @@ QList<std::pair<QString, qint64>> FakeWorkspace::rememberedLaunches() const
 {
     std::lock_guard lock(m_mutex);
     return m_rememberedLaunches;
+}
+
+QString FakeWorkspace::reasonNotStartedInThisDesktop(const QString& path) const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_notForThisDesktop.value(canonicalPath(path));
+}
+
+void FakeWorkspace::setNotForThisDesktop(const QString& path, const QString& reason)
+{
+    const std::lock_guard lock(m_mutex);
+    m_notForThisDesktop.insert(canonicalPath(path), reason);
 }

@@ -61,6 +61,6 @@ bool ApplicationFolders::gioWalkEnds()
     walked = states;
     if (!ends)
         LOG_WARN("The applications folders hold folder links that lead back into them: desktop entries start from "
-                 "their own Exec line and documents open with no default application until the links are gone.");
+                 "their own files alone and documents open with no default application until the links are gone.");
     return ends;
 }

@@ -157,6 +157,25 @@ QStringList DesktopEntryFile::list(const QString& key) const
     return takeStrv(g_key_file_get_string_list(m_file.get(), Group, key.toUtf8().constData(), nullptr, nullptr));
 }
 
+bool DesktopEntryFile::isShownIn(const QStringList& desktops) const
+{
+    const QStringList onlyShowIn = list(QStringLiteral(G_KEY_FILE_DESKTOP_KEY_ONLY_SHOW_IN));
+    const QStringList notShowIn = list(QStringLiteral(G_KEY_FILE_DESKTOP_KEY_NOT_SHOW_IN));
+    // The first desktop of the list that either key names decides.
+    for (const QString& desktop : desktops) {
+        if (onlyShowIn.contains(desktop))
+            return true;
+        if (notShowIn.contains(desktop))
+            return false;
+    }
+    return onlyShowIn.isEmpty();
+}
+
+QStringList DesktopEntryFile::currentDesktops()
+{
+    return qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+}
+
 QStringList DesktopEntryFile::keys() const
 {
     return takeStrv(g_key_file_get_keys(m_file.get(), Group, nullptr, nullptr));

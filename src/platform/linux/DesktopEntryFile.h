@@ -57,6 +57,13 @@ public:
     // With its translations.
     void removeKey(const QString& key);
 
+    // Whether the session starts or shows the entry in a desktop that is
+    // named by desktops (XDG_CURRENT_DESKTOP's list, in its order), by the
+    // entry's OnlyShowIn and NotShowIn, compared exactly, as GLib does.
+    bool isShownIn(const QStringList& desktops) const;
+    // XDG_CURRENT_DESKTOP's list.
+    static QStringList currentDesktops();
+
     QByteArray data() const;
     // The command the launchers run for this entry, as GIO reads it; null
     // when GIO would not run it (no Exec, or a TryExec that is not found).

@@ -4,6 +4,7 @@
 #include "platform/linux/X11Windows.h"
 
 #include <algorithm>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -11,8 +12,9 @@ namespace {
 // Deeper than any real chain of parents; ends a loop in a corrupt tree.
 constexpr int kMaximumAncestors = 64;
 
-// A launch no one saw finish counts as launching for this long at most: what
-// a run waits for it by default, with the moment after.
+// A launch no one saw finish, and that no run bounded, counts as launching
+// for this long at most: what a run waits for it by default, with the moment
+// after.
 constexpr double kLaunchingAtMostSeconds = 32.0;
 
 // The share of the settled moment a process may spend on the processor and
@@ -54,10 +56,13 @@ Workspace::ApplicationState LinuxRunningItems::stateForItemAtPath(const QString&
         return Workspace::ApplicationState::NotRunning;
     QList<ProcessTable::Process> processes;
     QList<Launch> launches = m_launches(itemPath);
-    for (const Launch& launch : launches) {
+    for (Launch& launch : launches) {
         const QList<ProcessTable::Process> launched = processesOfLaunch(launch);
-        if (launched.isEmpty())
+        if (launched.isEmpty()) {
+            // Its tree has ended: so has its launch.
+            noteFinished(launch);
             m_launchSeen(launch, true);
+        }
         for (const ProcessTable::Process& process : launched) {
             if (!contains(processes, process.pid))
                 processes.append(process);
@@ -87,12 +92,31 @@ Workspace::ApplicationState LinuxRunningItems::stateForItemAtPath(const QString&
         return Workspace::ApplicationState::Launching;
     // From now on what begins with the launch's mark is no longer the launch's own.
     for (Launch& launch : launches) {
-        if (launch.launchedTicks < 0) {
-            launch.launchedTicks = static_cast<qint64>(m_table.uptime() * m_table.ticksPerSecond());
+        if (noteFinished(launch))
             m_launchSeen(launch, false);
-        }
     }
     return Workspace::ApplicationState::FinishedLaunching;
+}
+
+bool LinuxRunningItems::noteFinished(Launch& launch) const
+{
+    if (launch.launchedTicks >= 0)
+        return false;
+    launch.launchedTicks = ticksNow();
+    // One whose end was known before is not told again.
+    if (launch.launchingUntilTicks < 0 || launch.launchedTicks < launch.launchingUntilTicks)
+        m_finished.append(launch);
+    return true;
+}
+
+QList<LinuxRunningItems::Launch> LinuxRunningItems::takeFinishedLaunches()
+{
+    return std::exchange(m_finished, {});
+}
+
+qint64 LinuxRunningItems::ticksNow() const
+{
+    return static_cast<qint64>(m_table.uptime() * m_table.ticksPerSecond());
 }
 
 void LinuxRunningItems::expectItems(const QStringList& paths)
@@ -137,10 +161,12 @@ bool LinuxRunningItems::isMarkedBy(const ProcessTable::Process& process, const L
 {
     if (launch.startTicks < 0 || process.startTicks < launch.startTicks)
         return false;
-    const qint64 launchedTicks = launch.launchedTicks >= 0
-        ? launch.launchedTicks
+    qint64 launchingUntil = launch.launchingUntilTicks >= 0
+        ? launch.launchingUntilTicks
         : launch.startTicks + static_cast<qint64>(kLaunchingAtMostSeconds * m_table.ticksPerSecond());
-    return process.startTicks <= launchedTicks && m_table.markOf(process.pid) == launch.path;
+    if (launch.launchedTicks >= 0)
+        launchingUntil = std::min(launchingUntil, launch.launchedTicks);
+    return process.startTicks <= launchingUntil && m_table.markOf(process.pid) == launch.path;
 }
 
 bool LinuxRunningItems::isFinishedLaunching(const QString& itemPath, const QList<ProcessTable::Process>& processes) const
@@ -154,10 +180,11 @@ bool LinuxRunningItems::isFinishedLaunching(const QString& itemPath, const QList
 // A program busy starting uses processor time, or waits for one on a loaded
 // machine (a login is one); one that waits for its user, or for anything
 // else, uses none, or next to none: a program that looks for something a few
-// times a second uses a clock tick now and then. A process that sleeps for a
-// set time, as a launcher script's "sleep 3" before its program, is on its
-// way all the same. What a process did before it ended counts for its item:
-// the settled moment counts from the end of that sleep.
+// times a second uses a clock tick now and then. A process that waits for a
+// set time, as a launcher script's "sleep 3" before its program, or one that
+// waits for the tray or the bus with a timeout, is on its way all the same.
+// What a process did before it ended counts for its item: the settled moment
+// counts from the end of that wait.
 bool LinuxRunningItems::hasSettled(const QString& itemPath, const QList<ProcessTable::Process>& processes) const
 {
     const double now = m_table.uptime();
@@ -175,7 +202,7 @@ bool LinuxRunningItems::hasSettled(const QString& itemPath, const QList<ProcessT
             activity.busySeconds = busy;
             activity.lastActiveSeconds = now;
         }
-        if (activity.lastActiveSeconds < now && m_table.isInTimedSleep(process.pid))
+        if (activity.lastActiveSeconds < now && m_table.isInTimedWait(process.pid))
             activity.lastActiveSeconds = now;
         lastActive = std::max(lastActive, activity.lastActiveSeconds);
     }

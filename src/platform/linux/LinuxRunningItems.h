@@ -5,8 +5,8 @@
 // it was launching, which carry its mark wherever they detached to), or one
 // that runs its command (ItemCommand). It has finished launching once one of
 // them, or a descendant, owns a window on X11, or once they have neither used
-// nor waited for a processor (children that ended included) nor slept for a
-// set time for a settled moment.
+// nor waited for a processor (children that ended included) nor waited for a
+// set time (a sleep, or a wait with a timeout) for a settled moment.
 #include "platform/Workspace.h"
 #include "platform/linux/ItemCommands.h"
 #include "platform/linux/ProcessTable.h"
@@ -19,23 +19,13 @@ class X11Windows;
 
 class LinuxRunningItems : public Workspace::RunningItems {
 public:
-    struct Launch {
-        // Also the session it leads.
-        qint64 pid = 0;
-        // With the pid, tells the launched process from a later one that
-        // reuses its number; -1 when unknown.
-        qint64 startTicks = 0;
-        // Cleaned, as written; also the mark of its tree.
-        QString path;
-        // When it was seen to have finished launching; -1 when it was not.
-        qint64 launchedTicks = -1;
-    };
+    using Launch = Workspace::Launch;
 
     // The launches made of the path, at the moment asked.
     using Launches = std::function<QList<Launch>(const QString& path)>;
     // Called with a launch found while asked about its path: of which nothing
-    // runs any more, or which has just been seen to have finished launching
-    // (launchedTicks set).
+    // runs any more, or which has just been seen to have finished launching;
+    // either way launchedTicks is set when that was first seen.
     using LaunchSeenHandler = std::function<void(const Launch&, bool hasEnded)>;
     // The processes started since those counted in seen, which it then counts too.
     using StartedSince = std::function<QList<ProcessTable::Started>(quint64& seen)>;
@@ -48,10 +38,12 @@ public:
     void refresh() override;
     Workspace::ApplicationState stateForItemAtPath(const QString& path) const override;
     void expectItems(const QStringList& paths) override;
+    QList<Launch> takeFinishedLaunches() override;
+    qint64 ticksNow() const override;
 
 private:
     // When a process was last seen busy (using or waiting for a processor, or
-    // sleeping for a set time), and how long it had used and waited then.
+    // waiting for a set time), and how long it had used and waited then.
     struct Activity {
         qint64 startTicks = -1;
         double busySeconds = 0;
@@ -63,6 +55,10 @@ private:
     QList<ProcessTable::Process> processesOfLaunch(const Launch& launch) const;
     // Whether the process carries the launch's mark and began while the launch was launching.
     bool isMarkedBy(const ProcessTable::Process& process, const Launch& launch) const;
+    // Sets when the launch finished launching, if that is new: then it
+    // answers true, and the launch is told by takeFinishedLaunches() unless
+    // it was known to have finished launching earlier.
+    bool noteFinished(Launch& launch) const;
     bool isFinishedLaunching(const QString& itemPath, const QList<ProcessTable::Process>& processes) const;
     // processes are the item's that run now.
     bool hasSettled(const QString& itemPath, const QList<ProcessTable::Process>& processes) const;
@@ -81,4 +77,6 @@ private:
     // When a process of the item was last seen busy, those that ended since included.
     mutable QHash<QString, double> m_lastActiveOfItem;
     mutable ItemCommands m_commands;
+    // Seen to have finished launching, for takeFinishedLaunches().
+    mutable QList<Launch> m_finished;
 };

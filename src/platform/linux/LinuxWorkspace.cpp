@@ -4,6 +4,7 @@
 #include "platform/CanonicalPath.h"
 #include "platform/linux/ApplicationFolders.h"
 #include "platform/linux/DesktopEntryFile.h"
+#include "platform/linux/EntryApplication.h"
 #include "platform/linux/GioPtr.h"
 #include "platform/linux/OrphanReaper.h"
 #include "platform/linux/PreparedApplications.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <gio/gdesktopappinfo.h>
@@ -67,20 +69,13 @@ QString entryText(const QString& path, const char* key, bool localized)
     return localized ? entry->localeString(QLatin1String(key)) : entry->string(QLatin1String(key));
 }
 
-// GIO's own reading of the entry (its Path, D-Bus activation, every field
-// code) where GIO's walk of the applications folders ends; else what its Exec,
-// Terminal and StartupNotify keys say, which GIO starts without the walk.
+// GIO's own reading of the entry where GIO's walk of the applications folders
+// ends; else the same launch made from the entry's own key file.
 GioPtr<GAppInfo> applicationForEntry(const QString& path, const DesktopEntryFile& entry)
 {
     if (ApplicationFolders::gioWalkEnds())
         return GioPtr<GAppInfo>(G_APP_INFO(g_desktop_app_info_new_from_filename(fileSystemPath(path).constData())));
-    int flags = G_APP_INFO_CREATE_NONE;
-    if (entry.boolean(QStringLiteral(G_KEY_FILE_DESKTOP_KEY_TERMINAL)))
-        flags |= G_APP_INFO_CREATE_NEEDS_TERMINAL;
-    if (entry.boolean(QStringLiteral(G_KEY_FILE_DESKTOP_KEY_STARTUP_NOTIFY)))
-        flags |= G_APP_INFO_CREATE_SUPPORTS_STARTUP_NOTIFICATION;
-    return GioPtr<GAppInfo>(g_app_info_create_from_commandline(entry.commandLine().value_or(QString()).toUtf8().constData(),
-        entry.localeString(QStringLiteral(G_KEY_FILE_DESKTOP_KEY_NAME)).toUtf8().constData(), GAppInfoCreateFlags(flags), nullptr));
+    return EntryApplication::fromEntry(path, entry);
 }
 
 // Null when the entry cannot be started.
@@ -150,11 +145,27 @@ bool isPassedOn(const char* entry, bool withoutActivation)
 }
 
 // In the child, before it runs the program: the program leads a session of its
-// own, which its descendants keep even after it ends. Only where the launcher
-// is not there to do it.
-void leadOwnSession(gpointer)
+// own, which its descendants keep even after it ends (only where the launcher
+// is not there to do it), in the working folder GIO would have given it.
+struct ChildSetup {
+    bool leadsOwnSession = false;
+    // Null for the application's own.
+    const char* workingFolder = nullptr;
+};
+
+void setUpChild(gpointer data)
 {
-    setsid();
+    const auto* setup = static_cast<const ChildSetup*>(data);
+    if (setup->leadsOwnSession)
+        setsid();
+    if (setup->workingFolder && chdir(setup->workingFolder) != 0)
+        _exit(127);
+}
+
+// The object path GIO activates an application of the bus name at.
+QByteArray applicationObjectPath(const QString& busName)
+{
+    return "/" + busName.toUtf8().replace('.', '/').replace('-', '_');
 }
 
 // The programs we start are our children until they end; GLib waits for each
@@ -264,17 +275,34 @@ Workspace::LaunchResult LinuxWorkspace::launchDesktopEntry(GAppInfo* application
             g_app_launch_context_unsetenv(context.get(), token);
     }
 
+    // An entry made from its own key file (EntryApplication): what GIO would
+    // have done with its file is done here, as GIO does it.
+    const QString busName = EntryApplication::busName(application);
+    if (!busName.isEmpty() && m_launchBus) {
+        g_dbus_connection_call(m_launchBus.get(), busName.toUtf8().constData(), applicationObjectPath(busName).constData(),
+            "org.freedesktop.Application", "Activate", g_variant_new("(@a{sv})", g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)),
+            nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+        notifyDidLaunch(entryPath);
+        return LaunchResult::success();
+    }
+    const QByteArray workingFolder = QFile::encodeName(EntryApplication::workingFolder(application));
+    if (!workingFolder.isEmpty() && !QFileInfo(QFile::decodeName(workingFolder)).isDir())
+        return LaunchResult::failure(QStringLiteral("%1 could not be started: Failed to change to directory “%2” (%3)")
+                                         .arg(entryPath, QFile::decodeName(workingFolder), QString::fromLocal8Bit(strerror(ENOENT))));
+
     const GCharPtr uri(document ? g_file_get_uri(document) : nullptr);
     GList* uris = uri ? g_list_append(nullptr, uri.get()) : nullptr;
     GError* error = nullptr;
     // With the launcher, GIO can start it without a fork of this process: the
     // launcher closes our descriptors and leads the program's session.
     const bool viaLauncher = gLauncherInUse;
+    const ChildSetup setup { !viaLauncher, workingFolder.isEmpty() ? nullptr : workingFolder.constData() };
+    const bool needsSetup = setup.leadsOwnSession || setup.workingFolder;
     PendingLaunch pending { this, entryPath, options, ProcessTable::ticksNow(m_procRoot), viaLauncher, {} };
     const GSpawnFlags flags = GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD
         | (viaLauncher ? G_SPAWN_LEAVE_DESCRIPTORS_OPEN : 0));
     const gboolean launched = g_desktop_app_info_launch_uris_as_manager(G_DESKTOP_APP_INFO(application), uris, context.get(), flags,
-        viaLauncher ? nullptr : &leadOwnSession, nullptr, &LinuxWorkspace::onDesktopEntryLaunched, &pending, &error);
+        needsSetup ? &setUpChild : nullptr, const_cast<ChildSetup*>(&setup), &LinuxWorkspace::onDesktopEntryLaunched, &pending, &error);
     g_list_free(uris);
 
     if (!launched)
@@ -375,16 +403,21 @@ LinuxWorkspace::Launch LinuxWorkspace::recordLaunch(qint64 pid, const QString& p
     return launch;
 }
 
-void LinuxWorkspace::rememberLaunch(const QString& path, qint64 pid, qint64 startTicks)
+void LinuxWorkspace::rememberLaunch(const QString& path, qint64 pid, qint64 startTicks, qint64 launchingUntilTicks)
 {
     if (pid <= 0)
         return;
-    const Launch launch { pid, startTicks, writtenPath(path) };
+    const Launch launch { pid, startTicks, writtenPath(path), -1, launchingUntilTicks };
     const std::lock_guard lock(m_launchesMutex);
-    const QList<Launch> known = m_launches.values(launch.path);
     // What ended is forgotten when its path is next asked about.
-    if (std::none_of(known.cbegin(), known.cend(), [&](const Launch& other) { return other.pid == pid && other.startTicks == startTicks; }))
-        m_launches.insert(launch.path, launch);
+    for (auto known = m_launches.find(launch.path); known != m_launches.end() && known.key() == launch.path; ++known) {
+        if (known->pid == pid && known->startTicks == startTicks) {
+            if (launchingUntilTicks >= 0)
+                known->launchingUntilTicks = launchingUntilTicks;
+            return;
+        }
+    }
+    m_launches.insert(launch.path, launch);
 }
 
 std::unique_ptr<Workspace::RunningItems> LinuxWorkspace::runningItems() const
@@ -508,4 +541,19 @@ QString LinuxWorkspace::iconNameForItemAtPath(const QString& path) const
     if (contentType.isEmpty())
         return {};
     return takeGString(g_content_type_get_generic_icon_name(contentType.toUtf8().constData()));
+}
+
+QString LinuxWorkspace::reasonNotStartedInThisDesktop(const QString& path) const
+{
+    const std::optional<DesktopEntryFile> entry = loadDesktopEntry(writtenPath(path));
+    const QStringList desktops = DesktopEntryFile::currentDesktops();
+    if (!entry || entry->isShownIn(desktops))
+        return {};
+    QStringList keys;
+    for (const char* key : { G_KEY_FILE_DESKTOP_KEY_ONLY_SHOW_IN, G_KEY_FILE_DESKTOP_KEY_NOT_SHOW_IN }) {
+        if (const QStringList names = entry->list(QLatin1String(key)); !names.isEmpty())
+            keys.append(QStringLiteral("%1=%2;").arg(QLatin1String(key), names.join(QLatin1Char(';'))));
+    }
+    return QStringLiteral("%1 (this desktop: %2)")
+        .arg(keys.join(QLatin1Char(' ')), desktops.isEmpty() ? QStringLiteral("none named") : desktops.join(QLatin1Char(':')));
 }

@@ -32,7 +32,7 @@ public:
     LaunchResult openItemAtPath(const QString& path, LaunchOptions options) override;
     void prepareToOpen(const QStringList& paths) override;
     std::unique_ptr<RunningItems> runningItems() const override;
-    void rememberLaunch(const QString& path, qint64 pid, qint64 startTicks) override;
+    void rememberLaunch(const QString& path, qint64 pid, qint64 startTicks, qint64 launchingUntilTicks) override;
     bool hideWindowsOfApplication(const QString& applicationPath) override;
 
     bool isMissingItemAtPath(const QString& path) const override;
@@ -40,6 +40,7 @@ public:
     QString displayNameForItemAtPath(const QString& path) const override;
     QString descriptionForItemAtPath(const QString& path) const override;
     QString iconNameForItemAtPath(const QString& path) const override;
+    QString reasonNotStartedInThisDesktop(const QString& path) const override;
 
 private:
     using Launch = LinuxRunningItems::Launch;

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -376,18 +377,62 @@ double ProcessTable::runQueueWait(qint64 pid) const
     return isNumber && waited > 0 ? static_cast<double>(waited) / 1e9 : 0;
 }
 
-bool ProcessTable::isInTimedSleep(qint64 pid) const
+bool ProcessTable::isInTimedWait(qint64 pid) const
 {
     // The number of the call and its arguments; "running" on a processor,
     // "-1 ..." outside a call; empty where only a tracer may read it.
     const QByteArray call = readSmallFile(fileOf(pid, "syscall"));
-    if (!call.isEmpty()) {
-        bool isNumber = false;
-        const qint64 number = call.left(call.indexOf(' ')).toLongLong(&isNumber);
-        return isNumber && (number == SYS_nanosleep || number == SYS_clock_nanosleep);
-    }
+    if (!call.isEmpty())
+        return isTimedWaitCall(call);
     // hrtimer_nanosleep, do_nanosleep, ...; "0" where this is closed too.
     return readSmallFile(fileOf(pid, "wchan")).contains("nanosleep");
+}
+
+bool ProcessTable::isTimedWaitCall(const QByteArray& call)
+{
+    const QList<QByteArray> fields = call.simplified().split(' ');
+    bool isNumber = false;
+    const qint64 number = fields.value(0).toLongLong(&isNumber);
+    if (!isNumber)
+        return false;
+    // Argument n (from 1), in hex as the kernel writes them.
+    const auto argument = [&](int n) { return fields.value(n).toULongLong(nullptr, 16); };
+    // A timeout given in milliseconds, an int: -1 waits for ever, 0 not at all.
+    const auto milliseconds = [&](int n) { return static_cast<qint32>(static_cast<quint32>(argument(n))); };
+    switch (number) {
+    case SYS_nanosleep:
+    case SYS_clock_nanosleep:
+        return true;
+#ifdef SYS_select
+    case SYS_select:
+#endif
+    case SYS_pselect6:
+        return argument(5) != 0;
+#ifdef SYS_poll
+    case SYS_poll:
+        return milliseconds(3) > 0;
+#endif
+    case SYS_ppoll:
+        return argument(3) != 0;
+#ifdef SYS_epoll_wait
+    case SYS_epoll_wait:
+#endif
+    case SYS_epoll_pwait:
+        return milliseconds(4) > 0;
+#ifdef SYS_epoll_pwait2
+    case SYS_epoll_pwait2:
+        return argument(4) != 0;
+#endif
+    case SYS_futex: {
+        // The waits among its operations, without the private and clock flags.
+        const quint64 operation = argument(2) & ~quint64(FUTEX_PRIVATE_FLAG | FUTEX_CLOCK_REALTIME);
+        const bool isWait = operation == FUTEX_WAIT || operation == FUTEX_WAIT_BITSET || operation == FUTEX_LOCK_PI
+            || operation == FUTEX_WAIT_REQUEUE_PI;
+        return isWait && argument(4) != 0;
+    }
+    default:
+        return false;
+    }
 }
 
 QStringList ProcessTable::commandLine(qint64 pid) const

@@ -88,11 +88,16 @@ public:
     // run-queue wait): a process starved on a loaded machine uses little
     // processor time but is busy all the same. 0 where it cannot be read.
     double runQueueWait(qint64 pid) const;
-    // Whether it sleeps for a set time (nanosleep, clock_nanosleep), as the
-    // "sleep 3" of a launcher script before its program does: read from the
-    // system call it is in, else, where that is closed to us, from the kernel
-    // function it waits in.
-    bool isInTimedSleep(qint64 pid) const;
+    // Whether its main thread waits for a set time: sleeps (nanosleep), as
+    // the "sleep 3" of a launcher script before its program does, or waits
+    // with a timeout (select, poll, epoll_wait, a futex), as an event loop
+    // on a timer, "read -t" or a call to the bus awaiting its answer do.
+    // Read from the system call it is in and its arguments, else, where
+    // that is closed to us, from the kernel function it waits in, which
+    // tells a sleep only.
+    bool isInTimedWait(qint64 pid) const;
+    // The same, of the text of a /proc/PID/syscall file.
+    static bool isTimedWaitCall(const QByteArray& call);
     // Its arguments, the program as it was started first.
     QStringList commandLine(qint64 pid) const;
     // The user's processes that run the file.
