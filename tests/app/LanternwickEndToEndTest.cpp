@@ -515,7 +515,7 @@ TEST_F(LanternwickEndToEndTest, AProgramStartedFromATerminalItemAfterItWasUpIsNo
     const QString fifo = terminal + ".fifo";
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     // It waits for the user, as a terminal does: for input, with no timeout.
-    writeFile(terminal, "#!/bin/sh\necho started >> \"$0.count\"\nread line < \"$0.fifo\"\n"
+    writeFile(terminal, "#!/bin/sh\necho $$ >> \"$0.count\"\nread line < \"$0.fifo\"\n"
                         "setsid '" + QFile::encodeName(users) + "' --stay &\nread line < \"$0.fifo\"\n");
     QFile::setPermissions(terminal, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     writeItems([&](ObjectContext& objects, const std::function<void(DBLoginItem*)>& append) {
@@ -543,10 +543,10 @@ TEST_F(LanternwickEndToEndTest, AProgramStartedFromATerminalItemAfterItWasUpIsNo
     const Ending again = runToItsEnd();
     EXPECT_EQ(startsOf(terminal), 2) << again.output.toStdString();
     EXPECT_FALSE(again.output.contains("is already running, preventing execution")) << again.output.toStdString();
-    // Ends the second terminal and what it started.
-    type();
-    waitFor([] { return false; }, 500);
-    type();
+    // Ends the second terminal, by the pid it wrote, while it is still that terminal.
+    const pid_t second = pid_t(readFile(terminal + ".count").split('\n').value(1).toLongLong());
+    if (second > 0 && readFile(QStringLiteral("/proc/%1/cmdline").arg(second)).contains(QFile::encodeName(terminal)))
+        ::kill(second, SIGTERM);
     QFile::remove(marker(users)); // lets it end
 }
 
