@@ -811,6 +811,47 @@ class Reader:
         check(any(label.startswith("Run the next item") for label in labels),
               "the conditional item's combo box keeps its label through a label relation")
 
+    def open_inspector(self):
+        """The inspector window showing, once one is."""
+        return wait_for(lambda: next((shown for shown in windows(self.app) if shown is not None and shown != self.main
+                                      and state(shown, pyatspi.STATE_SHOWING)), None), "an inspector to open")
+
+    def check_beside(self, row, popover, how):
+        """The popover stands beside its row's button at the right end of the row, on either side, level with it."""
+        extents = self.items.getChildAtIndex(row).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        time.sleep(0.5)
+        window = wait_for(lambda: popover.queryComponent().getExtents(pyatspi.DESKTOP_COORDS), "the inspector's place")
+        middle = extents.y + extents.height // 2
+        right = extents.x + extents.width
+        beside = (right - 40 <= window.x <= right + 8 or right - 48 <= window.x + window.width <= right) \
+            and window.y <= middle <= window.y + window.height
+        check(beside, "the inspector of row %d opened by %s stands beside its row (row at %d,%d %dx%d, inspector at %d,%d %dx%d)"
+              % (row, how, extents.x, extents.y, extents.width, extents.height, window.x, window.y, window.width, window.height))
+
+    def popovers_beside_rows(self):
+        """Every row's inspector opens beside its row, by Return after another row's inspector and by a click."""
+        for row in range(self.items.childCount):
+            self.items.queryComponent().grabFocus()
+            wait_for(lambda: state(self.items, pyatspi.STATE_FOCUSED), "the items list to have the focus")
+            key(KEY_HOME)
+            for _ in range(row):
+                key(KEY_DOWN)
+            wait_for(lambda row=row: state(self.items.getChildAtIndex(row), pyatspi.STATE_SELECTED),
+                     "row %d to be selected by the keys" % row)
+            key(KEY_RETURN)
+            popover = self.open_inspector()
+            self.check_beside(row, popover, "Return")
+            key(KEY_ESCAPE)
+            wait_for(lambda: not state(popover, pyatspi.STATE_SHOWING), "the inspector to close")
+        for row in reversed(range(self.items.childCount)):
+            click_until(self.items.getChildAtIndex(row), lambda row=row: state(self.items.getChildAtIndex(row), pyatspi.STATE_SELECTED),
+                        "row %d to be selected" % row, across=1 / 3)
+            key(KEY_RETURN)
+            popover = self.open_inspector()
+            self.check_beside(row, popover, "a click and Return")
+            key(KEY_ESCAPE)
+            wait_for(lambda: not state(popover, pyatspi.STATE_SHOWING), "the inspector to close")
+
     def shown_in_inspector(self, row, control_role, control_name):
         """Selects row of the items list by a click; returns the open inspector window once it shows the control."""
         click_until(self.items.getChildAtIndex(row), lambda: state(self.items.getChildAtIndex(row), pyatspi.STATE_SELECTED),
@@ -952,6 +993,7 @@ def main():
                            ("simulated day and time", reader.simulated_day_and_time),
                            ("preferences", reader.preferences),
                            ("copy to startup applications", reader.copy_keeps_the_keyboard),
+                           ("inspectors beside their rows", reader.popovers_beside_rows),
                            ("inspector", reader.inspector),
                            ("condition rows", reader.condition_rows),
                            ("keys on the condition rows", reader.condition_keys),
