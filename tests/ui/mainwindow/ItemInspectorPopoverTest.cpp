@@ -7,6 +7,7 @@
 #include "ui/mainwindow/ItemInspectorPopoverController.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -90,6 +91,15 @@ TEST_F(ItemInspectorPopoverTest, PopoverThenDetachedWindowFollowingTheSelection)
     // Without a detached window a selection changes nothing.
     inspectors->selectionDidChange({});
     EXPECT_EQ(popoverInspector()->item(), second);
+}
+
+TEST_F(ItemInspectorPopoverTest, EscapeClosesTheDetachedWindow)
+{
+    inspectors->showLoginItemInspector(first, &window, QRect(0, 0, 20, 20));
+    inspectors->detach();
+    ASSERT_TRUE(inspectors->isItemInspectorDetached());
+    QTest::keyClick(inspectors->itemInspectorDetachedWindow(), Qt::Key_Escape);
+    EXPECT_FALSE(inspectors->isItemInspectorDetached());
 }
 
 TEST_F(ItemInspectorPopoverTest, TitlesFollowTheItemsOwnChanges)
