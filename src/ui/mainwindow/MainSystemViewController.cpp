@@ -115,6 +115,9 @@ void MainSystemViewController::awakeFromNib()
     layout->addWidget(makeActionsView());
 
     connect(m_itemsTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainSystemViewController::validateButtons);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &MainSystemViewController::keepARowSelected);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &MainSystemViewController::keepARowSelected);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &MainSystemViewController::keepARowSelected);
     connect(m_model, &QAbstractItemModel::modelReset, this, &MainSystemViewController::validateButtons);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &MainSystemViewController::validateButtons);
     m_itemsListsSizeObserver = notificationCenter().addObserver(
@@ -274,6 +277,17 @@ QList<SystemItemData> MainSystemViewController::selectedItems() const
     for (const int row : selectedRows())
         items.append(*itemAtIndex(row));
     return items;
+}
+
+void MainSystemViewController::keepARowSelected()
+{
+    // The page's commands act on the selection: with rows there is always
+    // one, the current row or else the first, so that they act at once.
+    const int rows = m_model->rowCount();
+    if (rows == 0 || m_itemsTableView->selectionModel()->hasSelection())
+        return;
+    const int current = m_itemsTableView->currentIndex().row();
+    selectRows({ current < 0 ? 0 : std::min(current, rows - 1) });
 }
 
 void MainSystemViewController::selectRows(const QList<int>& rows)
