@@ -30,6 +30,15 @@ ItemInspectorTableView::ItemInspectorTableView(QWidget* parent)
     StartupConditionCellAccessible::install();
 }
 
+QModelIndex ItemInspectorTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // A table of one column goes nowhere on Home and End alone: to a list's
+    // reader they go to its first and last row.
+    if (action == MoveHome || action == MoveEnd)
+        modifiers |= Qt::ControlModifier;
+    return ActionTableView::moveCursor(action, modifiers);
+}
+
 // QTableView's own events number the cells as its stock interface does,
 // headers included; this table's interface has one child per row.
 void ItemInspectorTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous)

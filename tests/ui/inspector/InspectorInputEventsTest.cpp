@@ -228,6 +228,19 @@ TEST_F(InspectorInputEventsTest, AfterADeleteTheKeyboardGoesToTheNextRowElseTheP
     EXPECT_TRUE(table()->hasFocus());
 }
 
+TEST_F(InspectorInputEventsTest, HomeAndEndSelectTheFirstAndTheLastRow)
+{
+    table()->setFocus(Qt::TabFocusReason);
+    selectRow(3);
+    table()->setCurrentIndex(inspector->startupConditionsModel()->index(3));
+    QTest::keyClick(table(), Qt::Key_End);
+    EXPECT_EQ(selectedNames(), "H");
+    EXPECT_EQ(table()->currentIndex().row(), 7);
+    QTest::keyClick(table(), Qt::Key_Home);
+    EXPECT_EQ(selectedNames(), "A");
+    EXPECT_EQ(table()->currentIndex().row(), 0);
+}
+
 TEST_F(InspectorInputEventsTest, TheWheelScrollsTheTableUnlessThePopUpUnderItHasTheFocus)
 {
     QScrollBar* scroll = table()->verticalScrollBar();
