@@ -1,5 +1,6 @@
 #include "ui/base/PopoverFrame.h"
 
+#include "ui/base/FocusChain.h"
 #include "ui/views/WindowAccessible.h"
 
 #include <QCoreApplication>
@@ -110,11 +111,8 @@ void PopoverFrame::showRelativeTo(QWidget* anchor, const QRect& rect, Edge prefe
     // The keyboard comes along, as it would into a popup: to the first
     // control that Tab reaches.
     if (!isAncestorOf(focusWidget()))
-        for (QWidget* control = nextInFocusChain(); control != this; control = control->nextInFocusChain())
-            if (isAncestorOf(control) && control->isVisible() && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)) {
-                control->setFocus(Qt::PopupFocusReason);
-                break;
-            }
+        if (QWidget* control = firstTabControlIn(*this))
+            control->setFocus(Qt::PopupFocusReason);
 }
 
 bool PopoverFrame::event(QEvent* event)
