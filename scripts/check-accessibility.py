@@ -138,6 +138,12 @@ def heard(kind, accepts, since, what):
         return False
 
 
+def count_heard(kind, accepts, since):
+    """How many events of kind after index since have a source that passes accepts."""
+    return sum(1 for event_type, source, detail in events[since:]
+               if event_type.startswith(kind) and source is not None and accepts(source, detail))
+
+
 def plain(name):
     return (name or "").replace("&", "")
 
@@ -398,6 +404,9 @@ class Reader:
                     "the main window's name change"),
               "the main window announces its name again on the items page")
         wait_for(lambda: self.page_shown("Application Items", "System Items"), "the items page")
+        pump(1)
+        changes = count_heard("object:property-change:accessible-name", lambda source, name: source == self.main, since)
+        check(changes == 1, "the main window's new title is announced once (%d times)" % changes)
         rows = wait_for(lambda: list_rows(self.items) or None, "the rows of the items list")
         print("items list %r:" % self.items.name)
         for row in rows:
@@ -805,6 +814,9 @@ class Reader:
         check(heard("object:property-change:accessible-name", lambda source, name: source == detached, since,
                     "the detached inspector's name change") and detached.name not in ("xterm", ""),
               "the detached inspector announces its new title %r" % detached.name)
+        pump(1)
+        changes = count_heard("object:property-change:accessible-name", lambda source, name: source == detached, since)
+        check(changes == 1, "the detached inspector's new title is announced once (%d times)" % changes)
         mode = wait_for(lambda: find(detached, pyatspi.ROLE_COMBO_BOX), "the conditional item's mode")
         labels = labels_of(mode)
         print("  %-13s %r labelled by %s" % (mode.getRoleName(), mode.name, labels))

@@ -37,8 +37,9 @@ void showTitleOf(const ViewControllerBase* inspector, QWidget* window)
     const QString title = item ? item->itemNiceDisplayName() : QString();
     if (title == window->windowTitle())
         return;
-    window->setWindowTitle(title);
+    // The name first: its change is announced, the title's then is not again.
     window->setAccessibleName(title);
+    window->setWindowTitle(title);
 }
 
 void showItemIn(ViewControllerBase& inspector, QWidget& window, DBLoginItem* item)

@@ -16,7 +16,8 @@ bool WindowTitleAnnouncer::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::WindowTitleChange && watched->isWidgetType()) {
         auto* window = static_cast<QWidget*>(watched);
-        if (window->isWindow()) {
+        // A window named apart from its title is announced as its name is set.
+        if (window->isWindow() && window->accessibleName().isEmpty()) {
             QAccessibleEvent nameChange(window, QAccessible::NameChanged);
             QAccessible::updateAccessibility(&nameChange);
         }
