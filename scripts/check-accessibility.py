@@ -407,6 +407,8 @@ class Reader:
         pump(1)
         changes = count_heard("object:property-change:accessible-name", lambda source, name: source == self.main, since)
         check(changes == 1, "the main window's new title is announced once (%d times)" % changes)
+        check(count_heard("object:property-change:accessible-name", lambda source, name: source == self.main and name == "Lanternwick",
+                          since) == 1, "the main window's name change carries its new name as text")
         rows = wait_for(lambda: list_rows(self.items) or None, "the rows of the items list")
         print("items list %r:" % self.items.name)
         for row in rows:
@@ -817,6 +819,8 @@ class Reader:
         pump(1)
         changes = count_heard("object:property-change:accessible-name", lambda source, name: source == detached, since)
         check(changes == 1, "the detached inspector's new title is announced once (%d times)" % changes)
+        check(count_heard("object:property-change:accessible-name", lambda source, name: source == detached and name == detached.name,
+                          since) == 1, "the detached inspector's name change carries its new name as text (%r)" % detached.name)
         mode = wait_for(lambda: find(detached, pyatspi.ROLE_COMBO_BOX), "the conditional item's mode")
         labels = labels_of(mode)
         print("  %-13s %r labelled by %s" % (mode.getRoleName(), mode.name, labels))

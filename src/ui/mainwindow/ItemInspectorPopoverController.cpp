@@ -37,8 +37,7 @@ void showTitleOf(const ViewControllerBase* inspector, QWidget* window)
     const QString title = item ? item->itemNiceDisplayName() : QString();
     if (title == window->windowTitle())
         return;
-    // The name first: its change is announced, the title's then is not again.
-    window->setAccessibleName(title);
+    // Read by its title: a name set apart would be announced without its text.
     window->setWindowTitle(title);
 }
 

@@ -6,6 +6,7 @@
 #include "ui/base/PopoverFrame.h"
 #include "ui/mainwindow/ItemInspectorPopoverController.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -122,7 +123,7 @@ TEST_F(ItemInspectorPopoverTest, TitlesFollowTheItemsOwnChanges)
     context->processPendingChanges();
     EXPECT_EQ(detached->windowTitle(), delay->itemNiceDisplayName());
     EXPECT_NE(detached->windowTitle(), delayTitle);
-    EXPECT_EQ(detached->accessibleName(), detached->windowTitle());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(detached)->text(QAccessible::Name), detached->windowTitle());
     EXPECT_EQ(popover->windowTitle(), conditional->itemNiceDisplayName());
     EXPECT_NE(popover->windowTitle(), conditionalTitle);
 }
