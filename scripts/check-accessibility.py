@@ -120,7 +120,9 @@ def on_event(event):
         described = "%s %r" % (source.getRoleName(), source.name) if source is not None else "?"
     except GLib.Error:
         source, described = None, "(gone)"
-    events.append((event.type, source, event.any_data if isinstance(event.any_data, str) else None))
+    # A name's text, or whether a state was gained (1) or lost (0).
+    detail = event.any_data if isinstance(event.any_data, str) else event.detail1 if "state-changed" in event.type else None
+    events.append((event.type, source, detail))
     if "focus" in event.type and event.detail1 == 1:
         print("  (event %s: %s)" % (event.type, described))
 
@@ -827,6 +829,33 @@ class Reader:
         check(any(label.startswith("Run the next item") for label in labels),
               "the conditional item's combo box keeps its label through a label relation")
 
+    def current_row_heard(self):
+        """A list that gets the keyboard has its current row focused, announced after the list."""
+        for name, page in (("Application Items", self.items),):
+            outside = find(self.main, pyatspi.ROLE_PUSH_BUTTON)
+            if outside is not None:
+                outside.queryComponent().grabFocus()
+                wait_for(lambda: not state(page, pyatspi.STATE_FOCUSED), "the list %r to lose the focus" % name)
+            pump(0.5)
+            # Into the list by Tab, as the keyboard goes.
+            since = len(events)
+            for _ in range(12):
+                key(KEY_TAB)
+                pump(0.3)
+                if state(page, pyatspi.STATE_FOCUSED):
+                    break
+                since = len(events)
+            wait_for(lambda: state(page, pyatspi.STATE_FOCUSED), "the list %r to have the focus" % name)
+            pump(1)
+            rows = [page.getChildAtIndex(index) for index in range(page.childCount)]
+            focused = [row.name for row in rows if state(row, pyatspi.STATE_FOCUSED)]
+            check(len(focused) == 1, "the list %r has one current row in the focused state (%s)" % (name, focused))
+            gained = [source for event_type, source, detail in events[since:]
+                      if event_type.startswith("object:state-changed:focused") and detail == 1]
+            check(page in gained and any(source in rows for source in gained[gained.index(page) + 1:] if page in gained),
+                  "the list %r announces its current row after itself (%s)"
+                  % (name, ["%s %r" % (source.getRoleName(), source.name) for source in gained]))
+
     def open_inspector(self):
         """The inspector window showing, once one is."""
         return wait_for(lambda: next((shown for shown in windows(self.app) if shown is not None and shown != self.main
@@ -1009,6 +1038,7 @@ def main():
                            ("simulated day and time", reader.simulated_day_and_time),
                            ("preferences", reader.preferences),
                            ("copy to startup applications", reader.copy_keeps_the_keyboard),
+                           ("current row heard", reader.current_row_heard),
                            ("inspectors beside their rows", reader.popovers_beside_rows),
                            ("inspector", reader.inspector),
                            ("condition rows", reader.condition_rows),

@@ -20,6 +20,7 @@
 #include "ui/mainwindow/SystemItemInspectorViewController.h"
 #include "ui/mainwindow/SystemItemsListModel.h"
 #include "ui/views/BackgroundColorView.h"
+#include "ui/views/CurrentRowAnnouncer.h"
 #include "ui/views/SystemItemDelegate.h"
 
 #include <QAction>
@@ -97,6 +98,7 @@ void MainSystemViewController::awakeFromNib()
     // Rows elide to the list's width, so their buttons are never behind a horizontal scroll.
     m_itemsTableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_itemsTableView->setResizeMode(QListView::Adjust);
+    CurrentRowAnnouncer::install(*m_itemsTableView);
     m_itemDelegate = new SystemItemDelegate(&userDefaults(), m_itemsTableView);
     m_itemsTableView->setItemDelegate(m_itemDelegate);
     connect(m_itemDelegate, &SystemItemDelegate::actionButtonClicked, this, &MainSystemViewController::showLoginItemInspector);

@@ -26,4 +26,6 @@ protected:
 
 private:
     void announceRow(QAccessible::Event type, int row);
+
+    bool m_gettingFocus = false;
 };
