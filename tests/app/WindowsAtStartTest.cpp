@@ -238,6 +238,27 @@ TEST_F(WindowsAtStartTest, WithThePreferencesAtStartTheWelcomeWindowIsOnTopAndTh
     })) << windows();
 }
 
+TEST_F(WindowsAtStartTest, TheStartsWindowsSettleWithOneActivation)
+{
+    // Every change of the active window, as the window manager makes it.
+    QProcess spy;
+    spy.setProcessEnvironment(environment);
+    spy.start("xprop", { "-root", "-spy", "_NET_ACTIVE_WINDOW" });
+    ASSERT_TRUE(spy.waitForStarted(30000));
+    // The main window, the General preferences and the welcome window.
+    start(false);
+    waitForWindows(3);
+    const QString welcome = Localizator::shared().windowText(Localizator::WindowText::WelcomeTitle);
+    ASSERT_TRUE(endsWith([&] { return isOnTopWithTheFocus(welcome); })) << windows();
+    spy.terminate();
+    spy.waitForFinished(5000);
+    QStringList activated;
+    for (const QRegularExpressionMatch& match : QRegularExpression("window id # (0x[0-9a-f]+)").globalMatch(QString::fromUtf8(spy.readAll())))
+        if (match.captured(1) != "0x0" && (activated.isEmpty() || activated.last() != match.captured(1)))
+            activated.append(match.captured(1));
+    EXPECT_EQ(activated.size(), 1) << "a screen reader reads each window that takes the keyboard: " << activated.join(", ").toStdString();
+}
+
 TEST_F(WindowsAtStartTest, NewEntriesOfTheSessionShowTheMainWindowBehindTheWelcomeWindow)
 {
     addEntryToSession();
