@@ -120,7 +120,9 @@ def on_event(event):
         described = "%s %r" % (source.getRoleName(), source.name) if source is not None else "?"
     except GLib.Error:
         source, described = None, "(gone)"
-    events.append((event.type, source, event.any_data if isinstance(event.any_data, str) else None))
+    # A name's text, or whether a state was gained (1) or lost (0).
+    detail = event.any_data if isinstance(event.any_data, str) else event.detail1 if "state-changed" in event.type else None
+    events.append((event.type, source, detail))
     if "focus" in event.type and event.detail1 == 1:
         print("  (event %s: %s)" % (event.type, described))
 
@@ -136,6 +138,12 @@ def heard(kind, accepts, since, what):
         return wait_for(match, what)
     except RuntimeError:
         return False
+
+
+def count_heard(kind, accepts, since):
+    """How many events of kind after index since have a source that passes accepts."""
+    return sum(1 for event_type, source, detail in events[since:]
+               if event_type.startswith(kind) and source is not None and accepts(source, detail))
 
 
 def plain(name):
@@ -398,6 +406,11 @@ class Reader:
                     "the main window's name change"),
               "the main window announces its name again on the items page")
         wait_for(lambda: self.page_shown("Application Items", "System Items"), "the items page")
+        pump(1)
+        changes = count_heard("object:property-change:accessible-name", lambda source, name: source == self.main, since)
+        check(changes == 1, "the main window's new title is announced once (%d times)" % changes)
+        check(count_heard("object:property-change:accessible-name", lambda source, name: source == self.main and name == "Lanternwick",
+                          since) == 1, "the main window's name change carries its new name as text")
         rows = wait_for(lambda: list_rows(self.items) or None, "the rows of the items list")
         print("items list %r:" % self.items.name)
         for row in rows:
@@ -805,11 +818,84 @@ class Reader:
         check(heard("object:property-change:accessible-name", lambda source, name: source == detached, since,
                     "the detached inspector's name change") and detached.name not in ("xterm", ""),
               "the detached inspector announces its new title %r" % detached.name)
+        pump(1)
+        changes = count_heard("object:property-change:accessible-name", lambda source, name: source == detached, since)
+        check(changes == 1, "the detached inspector's new title is announced once (%d times)" % changes)
+        check(count_heard("object:property-change:accessible-name", lambda source, name: source == detached and name == detached.name,
+                          since) == 1, "the detached inspector's name change carries its new name as text (%r)" % detached.name)
         mode = wait_for(lambda: find(detached, pyatspi.ROLE_COMBO_BOX), "the conditional item's mode")
         labels = labels_of(mode)
         print("  %-13s %r labelled by %s" % (mode.getRoleName(), mode.name, labels))
         check(any(label.startswith("Run the next item") for label in labels),
               "the conditional item's combo box keeps its label through a label relation")
+
+    def current_row_heard(self):
+        """A list that gets the keyboard has its current row focused, announced after the list."""
+        for name, page in (("Application Items", self.items),):
+            outside = find(self.main, pyatspi.ROLE_PUSH_BUTTON)
+            if outside is not None:
+                outside.queryComponent().grabFocus()
+                wait_for(lambda: not state(page, pyatspi.STATE_FOCUSED), "the list %r to lose the focus" % name)
+            pump(0.5)
+            # Into the list by Tab, as the keyboard goes.
+            since = len(events)
+            for _ in range(12):
+                key(KEY_TAB)
+                pump(0.3)
+                if state(page, pyatspi.STATE_FOCUSED):
+                    break
+                since = len(events)
+            wait_for(lambda: state(page, pyatspi.STATE_FOCUSED), "the list %r to have the focus" % name)
+            pump(1)
+            rows = [page.getChildAtIndex(index) for index in range(page.childCount)]
+            focused = [row.name for row in rows if state(row, pyatspi.STATE_FOCUSED)]
+            check(len(focused) == 1, "the list %r has one current row in the focused state (%s)" % (name, focused))
+            gained = [source for event_type, source, detail in events[since:]
+                      if event_type.startswith("object:state-changed:focused") and detail == 1]
+            check(page in gained and any(source in rows for source in gained[gained.index(page) + 1:] if page in gained),
+                  "the list %r announces its current row after itself (%s)"
+                  % (name, ["%s %r" % (source.getRoleName(), source.name) for source in gained]))
+
+    def open_inspector(self):
+        """The inspector window showing, once one is."""
+        return wait_for(lambda: next((shown for shown in windows(self.app) if shown is not None and shown != self.main
+                                      and state(shown, pyatspi.STATE_SHOWING)), None), "an inspector to open")
+
+    def check_beside(self, row, popover, how):
+        """The popover stands beside its row's button at the right end of the row, on either side, level with it."""
+        extents = self.items.getChildAtIndex(row).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        time.sleep(0.5)
+        window = wait_for(lambda: popover.queryComponent().getExtents(pyatspi.DESKTOP_COORDS), "the inspector's place")
+        middle = extents.y + extents.height // 2
+        right = extents.x + extents.width
+        beside = (right - 40 <= window.x <= right + 8 or right - 48 <= window.x + window.width <= right) \
+            and window.y <= middle <= window.y + window.height
+        check(beside, "the inspector of row %d opened by %s stands beside its row (row at %d,%d %dx%d, inspector at %d,%d %dx%d)"
+              % (row, how, extents.x, extents.y, extents.width, extents.height, window.x, window.y, window.width, window.height))
+
+    def popovers_beside_rows(self):
+        """Every row's inspector opens beside its row, by Return after another row's inspector and by a click."""
+        for row in range(self.items.childCount):
+            self.items.queryComponent().grabFocus()
+            wait_for(lambda: state(self.items, pyatspi.STATE_FOCUSED), "the items list to have the focus")
+            key(KEY_HOME)
+            for _ in range(row):
+                key(KEY_DOWN)
+            wait_for(lambda row=row: state(self.items.getChildAtIndex(row), pyatspi.STATE_SELECTED),
+                     "row %d to be selected by the keys" % row)
+            key(KEY_RETURN)
+            popover = self.open_inspector()
+            self.check_beside(row, popover, "Return")
+            key(KEY_ESCAPE)
+            wait_for(lambda: not state(popover, pyatspi.STATE_SHOWING), "the inspector to close")
+        for row in reversed(range(self.items.childCount)):
+            click_until(self.items.getChildAtIndex(row), lambda row=row: state(self.items.getChildAtIndex(row), pyatspi.STATE_SELECTED),
+                        "row %d to be selected" % row, across=1 / 3)
+            key(KEY_RETURN)
+            popover = self.open_inspector()
+            self.check_beside(row, popover, "a click and Return")
+            key(KEY_ESCAPE)
+            wait_for(lambda: not state(popover, pyatspi.STATE_SHOWING), "the inspector to close")
 
     def shown_in_inspector(self, row, control_role, control_name):
         """Selects row of the items list by a click; returns the open inspector window once it shows the control."""
@@ -952,6 +1038,8 @@ def main():
                            ("simulated day and time", reader.simulated_day_and_time),
                            ("preferences", reader.preferences),
                            ("copy to startup applications", reader.copy_keeps_the_keyboard),
+                           ("current row heard", reader.current_row_heard),
+                           ("inspectors beside their rows", reader.popovers_beside_rows),
                            ("inspector", reader.inspector),
                            ("condition rows", reader.condition_rows),
                            ("keys on the condition rows", reader.condition_keys),

@@ -9,8 +9,15 @@ struct RgbaColor {
     double green = 0;
     double blue = 0;
     double alpha = 0;
+    // Set by the user rather than the factory: the windows paint a factory
+    // colour in the theme's colours instead.
+    bool isChosenByUser = false;
 
-    bool operator==(const RgbaColor&) const = default;
+    // The same colour, whoever chose it.
+    bool operator==(const RgbaColor& other) const
+    {
+        return red == other.red && green == other.green && blue == other.blue && alpha == other.alpha;
+    }
 
     // "r1 g1 b1 a0": white, fully transparent.
     static RgbaColor genericTransparent() { return { 1, 1, 1, 0 }; }

@@ -313,7 +313,8 @@ RgbaColor UserDefaults::cachedColorForKey(const QString& keyPath) const
     auto cached = m_colors.constFind(keyPath);
     if (cached != m_colors.cend())
         return *cached;
-    const RgbaColor color = newColorRefFromString(lookupLocked(keyPath).toString(), keyPath);
+    RgbaColor color = newColorRefFromString(lookupLocked(keyPath).toString(), keyPath);
+    color.isChosenByUser = m_settings.contains(settingsKey(keyPath));
     m_colors.insert(keyPath, color);
     return color;
 }

@@ -13,9 +13,9 @@ public:
     virtual void prepareMainWindow() = 0;
     virtual void closeMainWindow() = 0;
     virtual void showMainWindow() = 0;
-    // For a result of work in the background: shows the main window, but
-    // while another window of the program is in use, behind it and without
-    // taking the keyboard from it.
+    // For a result of work in the background: shows the main window without
+    // taking the keyboard, from another program or from a window of ours in
+    // use (which stays in front of it), and marks it as wanting attention.
     virtual void showMainWindowInBackground() = 0;
     virtual void showWelcomeWindow() = 0;
     // Selects the General pane of the preferences and shows the window.

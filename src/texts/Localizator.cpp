@@ -1057,10 +1057,10 @@ bool Localizator::runDisableLanternwickDialogWithItems(DialogPresenter& presente
     DialogPresenter::Request request;
     request.messageText = localized("Disable Lanternwick and add items to login items list in Startup Applications?");
     request.informativeText = localized(
-        "If confirmed, Lanternwick will be removed and all applications or documents in it's list will be added as login "
+        "If confirmed, Lanternwick will be removed and all applications or documents in its list will be added as login "
         "items to your account settings in Startup Applications. Lanternwick will not be launched on next startup but "
-        "items will be, however without all Lanternwicks conditional logic.\n\nAll items and settings will remain in "
-        "Lanternwick. Enabling it at any later time will revert the operation and return to previous state!");
+        "its items will be, without any of Lanternwick's conditional logic.\n\nAll items and settings will remain in "
+        "Lanternwick. Enabling it at any later time will revert the operation and return to the previous state.");
     request.buttons = { localized("Disable"), localized("Cancel") };
     request.suppressionTitle = localized("Don't ask again.");
     return runConfirmationDialog(presenter, MHUserSettingsKeys.skipDisableLanternwickDialog,

@@ -2,8 +2,8 @@
 // Xvfb display of the test's own): the windows that start-up opens in
 // front of the main window end in front, the welcome window on top, with
 // the keyboard focus, and new entries of the session found later leave the
-// keyboard where the user is. Skipped where no X server or window manager is
-// installed.
+// keyboard where the user is, whether a window of the program is open or not.
+// Skipped where no X server or window manager is installed.
 #include "../keelhouse/PrivateBus.h"
 #include "support/EndToEnd.h"
 #include "support/TestHome.h"
@@ -109,12 +109,12 @@ protected:
         return titles;
     }
 
-    void start(bool executionAtStart)
+    void start(bool executionAtStart, bool mainWindow = true, bool welcome = true)
     {
         UserDefaults settings(home + "/.config/Lanternwick/Lanternwick.conf");
         settings.setIsLanternwickEnabled(true);
-        settings.setShowMainWindowAfterLaunch(true);
-        settings.setShowWelcomeWindow(true);
+        settings.setShowMainWindowAfterLaunch(mainWindow);
+        settings.setShowWelcomeWindow(welcome);
         settings.setIsItemsExecutionAfterLaunchEnabled(executionAtStart);
         settings.setIsItemsExecutionAfterAwakingFromSleepEnabled(executionAtStart);
         settings.setIsNotificationCenterEnabled(false);
@@ -166,6 +166,42 @@ protected:
         return std::any_of(stacked.cbegin(), stacked.cend(), [&](const QString& title) { return title.startsWith(systemItems); });
     }
 
+    // Starts another program, which takes the keyboard.
+    void startOtherProgram(QProcess& other)
+    {
+        other.setProcessEnvironment(environment);
+        other.start("xmessage", { "-title", "Other program", "typing here" });
+        ASSERT_TRUE(other.waitForStarted(30000));
+        ASSERT_TRUE(waitFor([&] { return activeTitle() == "Other program"; }, 60000)) << activeTitle().toStdString();
+    }
+    // A package adds an entry to the session once the session's list is
+    // watched; the main window comes to show it.
+    void addEntryOnceWatched()
+    {
+        ASSERT_TRUE(waitFor([&] { return printed("for changes..."); }, 60000)) << output.toStdString();
+        addEntryToSession();
+        ASSERT_TRUE(waitFor([&] { return showsSystemItems(); }, 60000)) << stackedTitles().join(", ").toStdString();
+    }
+    // Whether the other program keeps the keyboard all along the time given.
+    bool otherProgramKeepsTheKeyboard(int milliseconds) const
+    {
+        const QDeadlineTimer deadline(milliseconds);
+        while (!deadline.hasExpired()) {
+            if (activeTitle() != "Other program")
+                return false;
+            QThread::msleep(100);
+        }
+        return true;
+    }
+    bool mainWindowWantsAttention() const
+    {
+        const QString systemItems = Localizator::shared().windowText(Localizator::WindowText::SystemItems);
+        for (const QString& window : windowsOf("_NET_CLIENT_LIST"))
+            if (titleOf(window).startsWith(systemItems))
+                return xprop({ "-id", window, "_NET_WM_STATE" }).contains("_NET_WM_STATE_DEMANDS_ATTENTION");
+        return false;
+    }
+
     // Whether the program has printed text so far.
     bool printed(const QString& text)
     {
@@ -202,6 +238,27 @@ TEST_F(WindowsAtStartTest, WithThePreferencesAtStartTheWelcomeWindowIsOnTopAndTh
     })) << windows();
 }
 
+TEST_F(WindowsAtStartTest, TheStartsWindowsSettleWithOneActivation)
+{
+    // Every change of the active window, as the window manager makes it.
+    QProcess spy;
+    spy.setProcessEnvironment(environment);
+    spy.start("xprop", { "-root", "-spy", "_NET_ACTIVE_WINDOW" });
+    ASSERT_TRUE(spy.waitForStarted(30000));
+    // The main window, the General preferences and the welcome window.
+    start(false);
+    waitForWindows(3);
+    const QString welcome = Localizator::shared().windowText(Localizator::WindowText::WelcomeTitle);
+    ASSERT_TRUE(endsWith([&] { return isOnTopWithTheFocus(welcome); })) << windows();
+    spy.terminate();
+    spy.waitForFinished(5000);
+    QStringList activated;
+    for (const QRegularExpressionMatch& match : QRegularExpression("window id # (0x[0-9a-f]+)").globalMatch(QString::fromUtf8(spy.readAll())))
+        if (match.captured(1) != "0x0" && (activated.isEmpty() || activated.last() != match.captured(1)))
+            activated.append(match.captured(1));
+    EXPECT_EQ(activated.size(), 1) << "a screen reader reads each window that takes the keyboard: " << activated.join(", ").toStdString();
+}
+
 TEST_F(WindowsAtStartTest, NewEntriesOfTheSessionShowTheMainWindowBehindTheWelcomeWindow)
 {
     addEntryToSession();
@@ -224,18 +281,40 @@ TEST_F(WindowsAtStartTest, NewEntriesWhileTheUserIsInAnotherProgramLeaveTheKeybo
     const QString welcome = Localizator::shared().windowText(Localizator::WindowText::WelcomeTitle);
     ASSERT_TRUE(endsWith([&] { return isOnTopWithTheFocus(welcome); })) << windows();
     QProcess other;
-    other.setProcessEnvironment(environment);
-    other.start("xmessage", { "-title", "Other program", "typing here" });
-    ASSERT_TRUE(other.waitForStarted(30000));
-    ASSERT_TRUE(waitFor([&] { return activeTitle() == "Other program"; }, 60000)) << activeTitle().toStdString();
+    startOtherProgram(other);
+    addEntryOnceWatched();
+    EXPECT_TRUE(otherProgramKeepsTheKeyboard(5000)) << windows();
+    other.terminate();
+    other.waitForFinished(5000);
+}
 
-    // A package adds an entry to the session meanwhile, once the session's
-    // list is watched.
-    ASSERT_TRUE(waitFor([&] { return printed("for changes..."); }, 60000)) << output.toStdString();
-    addEntryToSession();
-    ASSERT_TRUE(waitFor([&] { return showsSystemItems(); }, 60000)) << stackedTitles().join(", ").toStdString();
-    waitForWindows(3);
-    EXPECT_EQ(activeTitle().toStdString(), "Other program");
+TEST_F(WindowsAtStartTest, NewEntriesWithNoWindowOfTheProgramOpenLeaveTheKeyboardInTheOtherProgram)
+{
+    if (QStandardPaths::findExecutable("xmessage").isEmpty())
+        GTEST_SKIP() << "xmessage is not installed: no other program to type in";
+    // Nothing of the program is on screen.
+    start(true, false, false);
+    QProcess other;
+    startOtherProgram(other);
+    addEntryOnceWatched();
+    EXPECT_TRUE(otherProgramKeepsTheKeyboard(5000)) << windows();
+    EXPECT_TRUE(mainWindowWantsAttention()) << windows();
+    other.terminate();
+    other.waitForFinished(5000);
+}
+
+TEST_F(WindowsAtStartTest, NewEntriesWhileTheMainWindowIsOpenButNotInUseLeaveTheKeyboardInTheOtherProgram)
+{
+    if (QStandardPaths::findExecutable("xmessage").isEmpty())
+        GTEST_SKIP() << "xmessage is not installed: no other program to type in";
+    start(true, true, false);
+    waitForWindows(1);
+    // The main window alone, with the focus.
+    ASSERT_TRUE(endsWith([&] { return !activeTitle().isEmpty(); })) << windows();
+    QProcess other;
+    startOtherProgram(other);
+    addEntryOnceWatched();
+    EXPECT_TRUE(otherProgramKeepsTheKeyboard(5000)) << windows();
     other.terminate();
     other.waitForFinished(5000);
 }

@@ -346,6 +346,15 @@ TEST_F(UserDefaultsTest, ColoursAreReadOncePerProcess)
     EXPECT_EQ(UserDefaults(path).aboutViewCreditsFadeColor1(), (RgbaColor { 1, 1, 1, 1 }));
 }
 
+TEST_F(UserDefaultsTest, AColourTellsWhetherTheUserChoseIt)
+{
+    writeFile("[Layout]\nAboutView\\CreditsFadeColor1=r0.5 g0.25 b0 a1\n");
+    defaults->registerDefaults({ { "Layout", QVariantMap { { "AboutView", QVariantMap { { "CreditsFadeColor2", "r0 g0 b0 a1" } } } } } });
+    EXPECT_TRUE(defaults->aboutViewCreditsFadeColor1().isChosenByUser);
+    EXPECT_FALSE(defaults->aboutViewCreditsFadeColor2().isChosenByUser);
+    EXPECT_EQ(defaults->aboutViewCreditsFadeColor2(), (RgbaColor { 0, 0, 0, 1 }));
+}
+
 TEST_F(UserDefaultsTest, ConcurrentReadsAndWrites)
 {
     defaults->registerDefaults({ { "Tweaking", QVariantMap { { "Timings", QVariantMap { { "NetworkScanInterval", 10.0 } } } } } });

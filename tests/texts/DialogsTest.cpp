@@ -71,6 +71,9 @@ TEST_F(DialogsTest, DisableConfirmationRemembersDontAskAgainWhateverTheButton)
     EXPECT_EQ(presenter.shown[0].messageText, "Disable Lanternwick and add items to login items list in Startup Applications?");
     EXPECT_EQ(presenter.shown[0].buttons, QStringList({ "Disable", "Cancel" }));
     EXPECT_EQ(presenter.shown[0].suppressionTitle, "Don't ask again.");
+    // In plain English.
+    const QString& text = presenter.shown[0].informativeText;
+    EXPECT_TRUE(text.contains("documents in its list") && text.contains("without any of Lanternwick's conditional logic")) << text.toStdString();
     EXPECT_TRUE(defaults->skipDisableLanternwickDialog());
 
     // From now on it is confirmed without asking.

@@ -1,7 +1,9 @@
 #include "ui/base/PopoverFrame.h"
 
+#include "ui/base/FocusChain.h"
 #include "ui/views/WindowAccessible.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -91,24 +93,26 @@ QPoint PopoverFrame::positionFor(const QRect& anchor, const QSize& size, const Q
 
 void PopoverFrame::showRelativeTo(QWidget* anchor, const QRect& rect, Edge preferredEdge)
 {
-    const QRect global(anchor->mapToGlobal(rect.topLeft()), rect.size());
+    m_anchor = QRect(anchor->mapToGlobal(rect.topLeft()), rect.size());
+    m_edge = preferredEdge;
+    m_placements = 0;
     QScreen* screen = anchor->screen() ? anchor->screen() : QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(global.topLeft(), sizeHint());
+    m_available = screen ? screen->availableGeometry() : QRect(m_anchor.topLeft(), sizeHint());
+    // The content just shown may still have its layout to redo: measured
+    // before that, the popover would ask for the old content's size.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     // The size the content asks for at every opening (adjustSize would
     // shrink a window with wrapped text by its own rules), never larger than the screen.
-    resize(sizeHint().boundedTo(available.size()).expandedTo(minimumSizeHint().boundedTo(available.size())));
-    move(positionFor(global, size(), available, preferredEdge));
+    resize(sizeHint().boundedTo(m_available.size()).expandedTo(minimumSizeHint().boundedTo(m_available.size())));
+    move(positionFor(m_anchor, size(), m_available, m_edge));
     show();
     raise();
     activateWindow();
     // The keyboard comes along, as it would into a popup: to the first
     // control that Tab reaches.
     if (!isAncestorOf(focusWidget()))
-        for (QWidget* control = nextInFocusChain(); control != this; control = control->nextInFocusChain())
-            if (isAncestorOf(control) && control->isVisible() && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)) {
-                control->setFocus(Qt::PopupFocusReason);
-                break;
-            }
+        if (QWidget* control = firstTabControlIn(*this))
+            control->setFocus(Qt::PopupFocusReason);
 }
 
 bool PopoverFrame::event(QEvent* event)
@@ -118,6 +122,32 @@ bool PopoverFrame::event(QEvent* event)
     if (event->type() == QEvent::WindowDeactivate && isVisible())
         QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
     return QFrame::event(event);
+}
+
+void PopoverFrame::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    // A content that settles its size once shown moves the popover with it,
+    // beside its anchor, rather than leaving it where the first size put it.
+    if (isVisible() && m_anchor.isValid())
+        move(positionFor(m_anchor, size(), m_available, m_edge));
+}
+
+void PopoverFrame::moveEvent(QMoveEvent* event)
+{
+    QFrame::moveEvent(event);
+    // A window manager mapping it again may leave it where the window last
+    // was, or at its corner: it goes back beside its anchor, a few times at
+    // most, so that a manager that insists is not fought for ever.
+    if (!isVisible() || !m_anchor.isValid() || m_placements >= kMaximumPlacements)
+        return;
+    if (pos() != positionFor(m_anchor, size(), m_available, m_edge)) {
+        ++m_placements;
+        QMetaObject::invokeMethod(this, [this] {
+            if (isVisible())
+                move(positionFor(m_anchor, size(), m_available, m_edge));
+        }, Qt::QueuedConnection);
+    }
 }
 
 void PopoverFrame::keyPressEvent(QKeyEvent* event)

@@ -36,7 +36,16 @@ protected:
     bool event(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     QPointer<QWidget> m_content;
+    // Where it was last opened, in global coordinates, and the screen's room.
+    QRect m_anchor;
+    QRect m_available;
+    Edge m_edge = Edge::Right;
+    // Moves back beside the anchor since it was last opened.
+    static constexpr int kMaximumPlacements = 3;
+    int m_placements = 0;
 };

@@ -53,6 +53,12 @@ void DelayItemInfoViewController::awakeFromNib()
 
     connect(m_valueSlider, &QSlider::valueChanged, this, &DelayItemInfoViewController::sliderChanged);
     connect(m_valueTextField, &QLineEdit::editingFinished, this, &DelayItemInfoViewController::textFieldEdited);
+    // A screen reader may set the text of the field without giving it the
+    // keyboard: no focus will leave it, so the text is stored as it is set.
+    connect(m_valueTextField, &QLineEdit::textChanged, this, [this] {
+        if (!m_isUpdatingControls && !m_valueTextField->hasFocus())
+            textFieldEdited();
+    });
     m_valueTextField->installEventFilter(this);
     updateControls();
 }

@@ -15,6 +15,7 @@
 #include "ui/inspector/WaitPreviousItemInfoViewController.h"
 #include "ui/icons/IconsManager.h"
 #include "ui/views/HorizontalDelimiterView.h"
+#include "ui/views/RadioGroupFocus.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -125,6 +126,7 @@ void ItemInspectorViewController::buildViews()
         modeLayout->addWidget(button);
     }
     modeLayout->addStretch(1);
+    enterGroupAtCheckedButton(*m_startupModeButtons);
     connect(m_startupModeButtons, &QButtonGroup::idToggled, this, [this](int mode, bool checked) {
         if (checked)
             setRepresentedItemStartupMode(mode);

@@ -15,6 +15,6 @@ void StartupConditionRowDelegate::paint(QPainter* painter, const QStyleOptionVie
     QStyle* style = widget ? widget->style() : QApplication::style();
     ItemInspectorRowView row;
     row.setUsesAlternateBackground(index.row() % 2 == 1);
-    row.drawSeparatorInRect(*painter, option.rect);
+    row.drawSeparatorInRect(*painter, option.rect, option.palette);
     style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
 }

@@ -28,6 +28,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -343,6 +344,7 @@ bool StartupConditionsTableController::eventFilter(QObject* watched, QEvent* eve
     const bool alt = keyEvent->modifiers() == Qt::AltModifier;
     QWidget* focus = QApplication::focusWidget();
     std::function<void()> command;
+    bool isMove = false;
     if (keyEvent->matches(QKeySequence::Delete)) {
         command = [this] {
             if (validateCommand(CommandNames::deleteCurrentSelection, *m_actions.value(CommandNames::deleteCurrentSelection)))
@@ -352,6 +354,7 @@ bool StartupConditionsTableController::eventFilter(QObject* watched, QEvent* eve
         command = [this] { m_rowCommands->renameSelected(); };
     } else if (alt && (keyEvent->key() == Qt::Key_Up || keyEvent->key() == Qt::Key_Down)) {
         const bool up = keyEvent->key() == Qt::Key_Up;
+        isMove = true;
         command = [this, up] {
             if (!isLaunchSimulationModeActive())
                 m_rowCommands->moveSelected(up);
@@ -371,10 +374,37 @@ bool StartupConditionsTableController::eventFilter(QObject* watched, QEvent* eve
     if (event->type() != QEvent::KeyPress)
         return true;
     // Typed in a row, a key acts on that row: it joins the selection first.
-    if (StartupConditionViewControllerBase* focused = rowEditorContaining(focus); focused && focused->condition())
-        m_rowCommands->includeInSelection(*focused->condition());
+    StartupConditionViewControllerBase* focusedRow = rowEditorContaining(focus);
+    if (focusedRow && focusedRow->condition())
+        m_rowCommands->includeInSelection(*focusedRow->condition());
+    // A move rebuilds the rows, and a delete removes the one with the focus:
+    // the keyboard stays on the row, or goes to the one that takes its place,
+    // so that the same key acts again.
+    const QPointer<QWidget> focused = focus;
+    const int rowsBefore = m_rowsModel->rowCount();
+    const QModelIndexList selectedBefore = m_tableView->selectionModel()->selectedRows();
     command();
+    if (m_rowsModel->rowCount() < rowsBefore && !selectedBefore.isEmpty()) {
+        const int firstDeleted = std::min_element(selectedBefore.cbegin(), selectedBefore.cend())->row();
+        focusRow(std::min(firstDeleted, m_rowsModel->rowCount() - 1), focusedRow != nullptr);
+    } else if (isMove && focused && focused != QApplication::focusWidget()) {
+        focused->setFocus(Qt::OtherFocusReason);
+    }
     return true;
+}
+
+void StartupConditionsTableController::focusRow(int row, bool onCheckBox)
+{
+    StartupConditionViewControllerBase* editor = m_conditionViewControllers.value(row);
+    if (!editor || !editor->condition()) {
+        m_tableView->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_rowCommands->select({ editor->condition() });
+    if (onCheckBox)
+        editor->nameEditorViewController().usageView()->setFocus(Qt::OtherFocusReason);
+    else
+        m_tableView->setFocus(Qt::OtherFocusReason);
 }
 
 // --- Usage of the conditions by the shown item ------------------------------------------

@@ -93,7 +93,9 @@ protected:
     // F2 and Return rename the selected one; Alt+Up and Alt+Down move them;
     // Space checks or clears the current row's box. Typed inside a row, the
     // same keys act on that row, which joins the selection first; Return on
-    // its check box renames and never toggles the box.
+    // its check box renames and never toggles the box. After a move the
+    // keyboard stays where it was in the moved row; after a delete it goes to
+    // the next row, else the previous, else the table.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 Q_SIGNALS:
@@ -126,6 +128,9 @@ private:
     // The row editor object is inside, if any.
     StartupConditionViewControllerBase* rowEditorContaining(const QObject* object) const;
     bool isInRowEditorControl(const QWidget* widget) const;
+    // The keyboard on a row, selected alone: on its check box, or on the
+    // table with the row current; on the table alone when there is no row.
+    void focusRow(int row, bool onCheckBox);
     void save();
 
     // Declared before everything that shows them, so they go last.

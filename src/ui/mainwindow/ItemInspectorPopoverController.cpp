@@ -37,8 +37,8 @@ void showTitleOf(const ViewControllerBase* inspector, QWidget* window)
     const QString title = item ? item->itemNiceDisplayName() : QString();
     if (title == window->windowTitle())
         return;
+    // Read by its title: a name set apart would be announced without its text.
     window->setWindowTitle(title);
-    window->setAccessibleName(title);
 }
 
 void showItemIn(ViewControllerBase& inspector, QWidget& window, DBLoginItem* item)

@@ -20,6 +20,7 @@
 #include "ui/mainwindow/SystemItemInspectorViewController.h"
 #include "ui/mainwindow/SystemItemsListModel.h"
 #include "ui/views/BackgroundColorView.h"
+#include "ui/views/CurrentRowAnnouncer.h"
 #include "ui/views/SystemItemDelegate.h"
 
 #include <QAction>
@@ -97,6 +98,7 @@ void MainSystemViewController::awakeFromNib()
     // Rows elide to the list's width, so their buttons are never behind a horizontal scroll.
     m_itemsTableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_itemsTableView->setResizeMode(QListView::Adjust);
+    CurrentRowAnnouncer::install(*m_itemsTableView);
     m_itemDelegate = new SystemItemDelegate(&userDefaults(), m_itemsTableView);
     m_itemsTableView->setItemDelegate(m_itemDelegate);
     connect(m_itemDelegate, &SystemItemDelegate::actionButtonClicked, this, &MainSystemViewController::showLoginItemInspector);
@@ -115,6 +117,9 @@ void MainSystemViewController::awakeFromNib()
     layout->addWidget(makeActionsView());
 
     connect(m_itemsTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainSystemViewController::validateButtons);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &MainSystemViewController::keepARowSelected);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &MainSystemViewController::keepARowSelected);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &MainSystemViewController::keepARowSelected);
     connect(m_model, &QAbstractItemModel::modelReset, this, &MainSystemViewController::validateButtons);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &MainSystemViewController::validateButtons);
     m_itemsListsSizeObserver = notificationCenter().addObserver(
@@ -274,6 +279,17 @@ QList<SystemItemData> MainSystemViewController::selectedItems() const
     for (const int row : selectedRows())
         items.append(*itemAtIndex(row));
     return items;
+}
+
+void MainSystemViewController::keepARowSelected()
+{
+    // The page's commands act on the selection: with rows there is always
+    // one, the current row or else the first, so that they act at once.
+    const int rows = m_model->rowCount();
+    if (rows == 0 || m_itemsTableView->selectionModel()->hasSelection())
+        return;
+    const int current = m_itemsTableView->currentIndex().row();
+    selectRows({ current < 0 ? 0 : std::min(current, rows - 1) });
 }
 
 void MainSystemViewController::selectRows(const QList<int>& rows)

@@ -83,6 +83,8 @@ protected:
     void representedObjectChangedFrom(const QVariant& previous, const QVariant& current) override;
 
 private:
+    // Selects a row when the rows changed and none is selected.
+    void keepARowSelected();
     using Command = void (MainSystemViewController::*)();
     using ActionName = QString (Localizator::*)(const QList<DBLoginItem*>&) const;
     static const QHash<QString, Command>& commands();

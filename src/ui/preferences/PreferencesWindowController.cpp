@@ -2,6 +2,7 @@
 
 #include "foundation/Log.h"
 #include "ui/base/CommandDispatcher.h"
+#include "ui/base/FocusChain.h"
 #include "ui/base/StaticPlaceholderContext.h"
 #include "ui/base/ViewControllerBase.h"
 #include "ui/preferences/PreferencesPane.h"
@@ -12,6 +13,7 @@
 #include <QActionGroup>
 #include <QMainWindow>
 #include <QToolBar>
+#include <algorithm>
 
 PreferencesWindowController::PreferencesWindowController(std::vector<std::unique_ptr<PreferencesPane>> viewControllers, QObject* parent)
     : WindowControllerBase(parent)
@@ -117,9 +119,29 @@ void PreferencesWindowController::selectControllerAtIndex(int index)
     QWidget* shown = window();
     if (index == m_selectedIndex)
         return;
+    // The keyboard leaves the pane that goes without passing through the
+    // toolbar, which a screen reader would announce on the way.
+    if (QWidget* focus = shown->focusWidget(); focus && m_selectedIndex >= 0 && paneAtIndex(m_selectedIndex).paneViewController().isAncestorOf(focus))
+        focus->clearFocus();
     m_selectedIndex = index;
     PreferencesPane& pane = paneAtIndex(index);
-    m_toolbarActions->actions().at(index)->setChecked(true);
+    QAction* tab = m_toolbarActions->actions().at(index);
+    tab->setChecked(true);
     m_paneContext->replaceViewControllerWith(&pane.paneViewController());
     shown->setWindowTitle(pane.toolbarItemLabel());
+    focusPane(pane, *tab);
+}
+
+void PreferencesWindowController::focusPane(PreferencesPane& pane, QAction& tab)
+{
+    // The pane's first control, as a tabbed dialog does; a pane without one
+    // leaves the keyboard on its tab.
+    QWidget* control = firstTabControlIn(pane.paneViewController());
+    if (!control) {
+        const QList<QObject*> shownBy = tab.associatedObjects();
+        const auto button = std::find_if(shownBy.cbegin(), shownBy.cend(), [](QObject* object) { return qobject_cast<QAbstractButton*>(object); });
+        control = button == shownBy.cend() ? nullptr : static_cast<QWidget*>(*button);
+    }
+    if (control)
+        control->setFocus(Qt::OtherFocusReason);
 }

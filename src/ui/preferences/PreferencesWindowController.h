@@ -3,8 +3,9 @@
 // given, and the chosen pane below it. The window's title is the pane's
 // label. The toolbar's buttons are in the Tab order, and Ctrl+PgDn and
 // Ctrl+PgUp (or Ctrl+Tab and Ctrl+Shift+Tab) show the next and previous
-// pane. Undo in this window is the database's undo; Quit, Preferences and
-// Help work from it, and Escape closes it.
+// pane; a pane shown takes the keyboard to its first control, or to its
+// button when it has none. Undo in this window is the database's undo;
+// Quit, Preferences and Help work from it, and Escape closes it.
 #include "ui/base/WindowControllerBase.h"
 
 #include <memory>
@@ -12,6 +13,7 @@
 
 class CommandDispatcher;
 class PreferencesPane;
+class QAction;
 class QActionGroup;
 class StaticPlaceholderContext;
 
@@ -38,6 +40,8 @@ protected:
     void windowDidLoad() override;
 
 private:
+    void focusPane(PreferencesPane& pane, QAction& tab);
+
     std::vector<std::unique_ptr<PreferencesPane>> m_entries;
     std::vector<PreferencesPane*> m_panes;
     CommandDispatcher* m_dispatcher = nullptr;

@@ -1,8 +1,8 @@
 #include "ui/views/HorizontalDelimiterView.h"
 
 #include "foundation/UserDefaults.h"
-#include "ui/icons/ColorFromRgba.h"
 #include "ui/views/DelimiterLine.h"
+#include "ui/views/ThemeColors.h"
 
 #include <QPainter>
 
@@ -13,9 +13,8 @@ HorizontalDelimiterView::HorizontalDelimiterView(QWidget* parent)
 
 QColor HorizontalDelimiterView::delimiterColor() const
 {
-    if (!m_delimiterColor)
-        m_delimiterColor = colorFromRgba(userDefaults().itemInspectorItemsTableDelimiterColor());
-    return *m_delimiterColor;
+    const QColor theme = ThemeColors::blend(palette().color(QPalette::Window), palette().color(QPalette::WindowText), 0.25);
+    return m_delimiterColor.value_or(ThemeColors::chosenOr(userDefaults().itemInspectorItemsTableDelimiterColor(), theme));
 }
 
 void HorizontalDelimiterView::setDelimiterColor(const QColor& color)

@@ -11,7 +11,8 @@ class HorizontalDelimiterView : public QWidget, public LanternwickObject {
 public:
     explicit HorizontalDelimiterView(QWidget* parent = nullptr);
 
-    // From "Layout.ItemInspectorView.ItemsTableDelimiterColor" on first use.
+    // The colour set, else "Layout.ItemInspectorView.ItemsTableDelimiterColor"
+    // where the user chose it, else a faint line of the palette's text.
     QColor delimiterColor() const;
     void setDelimiterColor(const QColor& color);
 
@@ -19,5 +20,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    mutable std::optional<QColor> m_delimiterColor;
+    std::optional<QColor> m_delimiterColor;
 };

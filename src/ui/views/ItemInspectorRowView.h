@@ -10,24 +10,27 @@
 #include <optional>
 
 class QPainter;
+class QPalette;
 
 class ItemInspectorRowView : public LanternwickObject {
 public:
     bool usesAlternateBackground() const { return m_usesAlternateBackground; }
     void setUsesAlternateBackground(bool uses) { m_usesAlternateBackground = uses; }
 
-    // From "Layout.ItemInspectorView.AlternateRowBackgroundColor" on first use.
-    QColor alternateBackgroundColor() const;
+    // The colour set, else "Layout.ItemInspectorView.AlternateRowBackgroundColor"
+    // where the user chose it, else the palette's alternate base.
+    QColor alternateBackgroundColor(const QPalette& palette) const;
     void setAlternateBackgroundColor(const QColor& color) { m_alternateBackgroundColor = color; }
-    // From "Layout.ItemInspectorView.ItemsRowDelimiterColor" on first use.
-    QColor delimiterColor() const;
+    // The colour set, else "Layout.ItemInspectorView.ItemsRowDelimiterColor"
+    // where the user chose it, else a faint line of the palette's text.
+    QColor delimiterColor(const QPalette& palette) const;
     void setDelimiterColor(const QColor& color) { m_delimiterColor = color; }
 
     // Draws inside bounds only: the rule takes the row's last pixel row.
-    void drawSeparatorInRect(QPainter& painter, const QRectF& bounds) const;
+    void drawSeparatorInRect(QPainter& painter, const QRectF& bounds, const QPalette& palette) const;
 
 private:
     bool m_usesAlternateBackground = false;
-    mutable std::optional<QColor> m_alternateBackgroundColor;
-    mutable std::optional<QColor> m_delimiterColor;
+    std::optional<QColor> m_alternateBackgroundColor;
+    std::optional<QColor> m_delimiterColor;
 };

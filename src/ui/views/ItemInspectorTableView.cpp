@@ -1,5 +1,6 @@
 #include "ui/views/ItemInspectorTableView.h"
 
+#include "ui/views/CurrentRowAnnouncer.h"
 #include "ui/views/ItemInspectorTableAccessible.h"
 #include "ui/views/StartupConditionCellAccessible.h"
 
@@ -28,6 +29,16 @@ ItemInspectorTableView::ItemInspectorTableView(QWidget* parent)
     // Also links the interfaces, which install themselves with the application.
     ItemInspectorTableAccessible::install();
     StartupConditionCellAccessible::install();
+    CurrentRowAnnouncer::install(*this);
+}
+
+QModelIndex ItemInspectorTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // A table of one column goes nowhere on Home and End alone: to a list's
+    // reader they go to its first and last row.
+    if (action == MoveHome || action == MoveEnd)
+        modifiers |= Qt::ControlModifier;
+    return ActionTableView::moveCursor(action, modifiers);
 }
 
 // QTableView's own events number the cells as its stock interface does,
@@ -35,7 +46,7 @@ ItemInspectorTableView::ItemInspectorTableView(QWidget* parent)
 void ItemInspectorTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QAbstractItemView::currentChanged(current, previous);
-    if (current.isValid() && hasFocus())
+    if (current.isValid() && hasFocus() && !m_gettingFocus)
         announceRow(QAccessible::Focus, current.row());
 }
 
@@ -58,11 +69,10 @@ void ItemInspectorTableView::dataChanged(const QModelIndex& topLeft, const QMode
 
 void ItemInspectorTableView::focusInEvent(QFocusEvent* event)
 {
-    // Without a current row the view makes one, which is announced then.
-    const bool hadCurrentRow = currentIndex().isValid();
+    // A current row made now is announced with the table's, after it.
+    m_gettingFocus = true;
     ActionTableView::focusInEvent(event);
-    if (hadCurrentRow)
-        announceRow(QAccessible::Focus, currentIndex().row());
+    m_gettingFocus = false;
 }
 
 void ItemInspectorTableView::announceRow(QAccessible::Event type, int row)

@@ -1,7 +1,8 @@
 #include "ui/views/ItemRowDelegateBase.h"
 
 #include "foundation/UserDefaults.h"
-#include "ui/icons/ColorFromRgba.h"
+#include "ui/views/BackgroundStyle.h"
+#include "ui/views/ThemeColors.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -14,12 +15,17 @@ ItemRowDelegateBase::ItemRowDelegateBase(UserDefaults* userDefaults, QObject* pa
 {
     setUserDefaults(userDefaults);
     const UserDefaults& settings = this->userDefaults();
-    m_executingColor = colorFromRgba(settings.itemTableRowViewExecutingBackgroundColor());
-    m_preventedColor = colorFromRgba(settings.itemTableRowViewExecutionPreventedBackgroundColor());
-    m_alternateColor = colorFromRgba(settings.itemTableRowViewAlternateBackgroundColor());
-    m_delimiterColor = colorFromRgba(settings.loginItemViewCellDelimiterColor());
-    m_utilityInsideColor = colorFromRgba(settings.utilityRowViewInsideColor());
-    m_utilityOutsideColor = colorFromRgba(settings.utilityRowViewOutsideColor());
+    m_executingColor = settings.itemTableRowViewExecutingBackgroundColor();
+    m_preventedColor = settings.itemTableRowViewExecutionPreventedBackgroundColor();
+    m_alternateColor = settings.itemTableRowViewAlternateBackgroundColor();
+    m_delimiterColor = settings.loginItemViewCellDelimiterColor();
+    m_utilityInsideColor = settings.utilityRowViewInsideColor();
+    m_utilityOutsideColor = settings.utilityRowViewOutsideColor();
+}
+
+QColor ItemRowDelegateBase::executingColor(const QPalette& palette) const
+{
+    return ThemeColors::chosenOrTinted(m_executingColor, palette);
 }
 
 QString ItemRowDelegateBase::singleLine(const QString& text)
@@ -62,24 +68,26 @@ ItemCellGeometry::Frames ItemRowDelegateBase::rowFrames(const QStyleOptionViewIt
 void ItemRowDelegateBase::paintRowBackground(QPainter& painter, const QStyleOptionViewItem& option,
                                              const ItemRowAppearance::State& state) const
 {
+    using namespace ThemeColors;
     const QRect& rect = option.rect;
+    const QPalette& palette = option.palette;
     const bool prevented = ItemRowAppearance::isDimmed(state);
     // The band of a utility row lies under the state's colour, so an executing delay shows it.
     if (!state.isFileItem && !prevented) {
-        painter.fillRect(rect, m_utilityInsideColor);
-        painter.setPen(m_utilityOutsideColor);
+        painter.fillRect(rect, chosenOr(m_utilityInsideColor, faintText(palette, 0.07)));
+        painter.setPen(chosenOr(m_utilityOutsideColor, QColor(Qt::transparent)));
         painter.drawLine(rect.topLeft(), rect.topRight());
         painter.drawLine(rect.bottomLeft(), rect.bottomRight());
     }
     switch (ItemRowAppearance::background(state)) {
     case ItemRowAppearance::Background::Executing:
-        painter.fillRect(rect, m_executingColor);
+        painter.fillRect(rect, executingColor(palette));
         break;
     case ItemRowAppearance::Background::Prevented:
-        painter.fillRect(rect, m_preventedColor);
+        painter.fillRect(rect, chosenOrTinted(m_preventedColor, palette));
         break;
     case ItemRowAppearance::Background::AlternateStripe:
-        painter.fillRect(rect, m_alternateColor);
+        painter.fillRect(rect, chosenOr(m_alternateColor, palette.color(QPalette::AlternateBase)));
         break;
     case ItemRowAppearance::Background::None:
         break;
@@ -87,7 +95,7 @@ void ItemRowDelegateBase::paintRowBackground(QPainter& painter, const QStyleOpti
     if (option.state & QStyle::State_Selected)
         painter.fillRect(rect, option.palette.brush(QPalette::Highlight));
     else if (state.isFileItem && !prevented) {
-        QPen dashes(m_delimiterColor);
+        QPen dashes(chosenOr(m_delimiterColor, faintText(palette, 0.2)));
         dashes.setDashPattern({ 1, 1 });
         painter.setPen(dashes);
         painter.drawLine(rect.bottomLeft(), rect.bottomRight());
@@ -122,7 +130,7 @@ void ItemRowDelegateBase::paintDetail(QPainter& painter, const QStyleOptionViewI
     const double opacity = painter.opacity();
     painter.setOpacity(alpha);
     painter.setFont(font);
-    painter.setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::PlaceholderText));
+    painter.setPen(selected ? option.palette.color(QPalette::HighlightedText) : ThemeColors::secondaryText(option.palette));
     painter.drawText(frame, Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(font).elidedText(singleLine(detail), Qt::ElideRight, frame.width()));
     painter.setOpacity(opacity);
@@ -133,6 +141,12 @@ void ItemRowDelegateBase::paintActionButton(QPainter& painter, const QRectF& but
 {
     const QRectF frame(button.center() - QPointF(8, 8), QSizeF(16, 16));
     painter.drawPixmap(frame.toRect(), glyph);
+}
+
+int ItemRowDelegateBase::glyphStyle(const QStyleOptionViewItem& option)
+{
+    const bool dark = (option.state & QStyle::State_Selected) || option.palette.color(QPalette::Base).lightnessF() < 0.5;
+    return int(dark ? BackgroundStyle::Dark : BackgroundStyle::Light);
 }
 
 bool ItemRowDelegateBase::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

@@ -6,7 +6,9 @@
 // on the current row of a view given to reportActionKeys, is reported; the
 // rest of the row belongs to the view.
 //
-// Colours come from the settings, read once per delegate.
+// Colours come from the palette of the view, or from the settings where the
+// user chose them (read once per delegate).
+#include "foundation/RgbaColor.h"
 #include "texts/LanternwickObject.h"
 #include "ui/views/ItemCellGeometry.h"
 #include "ui/views/ItemRowAppearance.h"
@@ -53,14 +55,19 @@ protected:
     static void paintDetail(QPainter& painter, const QStyleOptionViewItem& option, const QRectF& frame, const QString& detail,
                             double alpha);
     static void paintActionButton(QPainter& painter, const QRectF& button, const QPixmap& glyph);
+    // The glyphs' style for the row's ground: light glyphs on the selection
+    // and on a dark theme's rows.
+    static int glyphStyle(const QStyleOptionViewItem& option);
 
-    QColor m_executingColor;
-    QColor m_preventedColor;
-    QColor m_alternateColor;
-    QColor m_delimiterColor;
-    QColor m_utilityInsideColor;
-    QColor m_utilityOutsideColor;
+    // The background of an executing row.
+    QColor executingColor(const QPalette& palette) const;
 
 private:
+    RgbaColor m_executingColor;
+    RgbaColor m_preventedColor;
+    RgbaColor m_alternateColor;
+    RgbaColor m_delimiterColor;
+    RgbaColor m_utilityInsideColor;
+    RgbaColor m_utilityOutsideColor;
     QPointer<QAbstractItemView> m_keysView;
 };

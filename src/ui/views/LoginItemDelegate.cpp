@@ -6,10 +6,10 @@
 #include "ui/icons/ColorFromRgba.h"
 #include "ui/icons/IconsManager.h"
 #include "ui/icons/LanternwickStyleKit.h"
-#include "ui/views/BackgroundStyle.h"
 #include "ui/views/ConditionBadgeLayout.h"
 #include "ui/views/ItemRowContent.h"
 #include "ui/views/ItemRunStates.h"
+#include "ui/views/ThemeColors.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -24,15 +24,14 @@ LoginItemDelegate::LoginItemDelegate(ItemSource itemSource, const ItemRunStates&
     m_stripPreventedColor = colorFromRgba(settings.startupConditionsListViewSimulationPreventBorderColor());
     m_fileDisabledAlpha = settings.loginItemViewDisabledAlpha();
     m_utilityDisabledAlpha = settings.simpleItemViewDisabledAlpha();
-    m_normalBadge = { colorFromRgba(settings.startupConditionsListViewTextColor()),
-                      colorFromRgba(settings.startupConditionsListViewBorderColor()),
-                      colorFromRgba(settings.startupConditionsListViewBackgroundColor()) };
-    m_allowBadge = { colorFromRgba(settings.startupConditionsListViewSimulationAllowTextColor()),
-                     colorFromRgba(settings.startupConditionsListViewSimulationAllowBorderColor()),
-                     colorFromRgba(settings.startupConditionsListViewSimulationAllowBackgroundColor()) };
-    m_preventBadge = { colorFromRgba(settings.startupConditionsListViewSimulationPreventTextColor()),
-                       colorFromRgba(settings.startupConditionsListViewSimulationPreventBorderColor()),
-                       colorFromRgba(settings.startupConditionsListViewSimulationPreventBackgroundColor()) };
+    m_normalBadge = { settings.startupConditionsListViewTextColor(), settings.startupConditionsListViewBorderColor(),
+                      settings.startupConditionsListViewBackgroundColor() };
+    m_allowBadge = { settings.startupConditionsListViewSimulationAllowTextColor(),
+                     settings.startupConditionsListViewSimulationAllowBorderColor(),
+                     settings.startupConditionsListViewSimulationAllowBackgroundColor() };
+    m_preventBadge = { settings.startupConditionsListViewSimulationPreventTextColor(),
+                       settings.startupConditionsListViewSimulationPreventBorderColor(),
+                       settings.startupConditionsListViewSimulationPreventBackgroundColor() };
 
     m_stripAnimation.setDuration(StripAnimationMs);
     m_stripAnimation.setEasingCurve(QEasingCurve::InOutQuad);
@@ -80,9 +79,8 @@ std::optional<QRect> LoginItemDelegate::actionButtonRect(const QStyleOptionViewI
     return item ? std::optional<QRect>(framesForRow(option, *item).actionButton.toRect()) : std::nullopt;
 }
 
-QPixmap LoginItemDelegate::iconForItem(const DBLoginItem& item, bool selected) const
+QPixmap LoginItemDelegate::iconForItem(const DBLoginItem& item, int style) const
 {
-    const int style = selected ? int(BackgroundStyle::Dark) : int(BackgroundStyle::Light);
     const IconsManager& icons = IconsManager::sharedInstance();
     switch (item.loginItemType()) {
     case LoginItemTypeFile: {
@@ -98,9 +96,8 @@ QPixmap LoginItemDelegate::iconForItem(const DBLoginItem& item, bool selected) c
     return {};
 }
 
-QPixmap LoginItemDelegate::actionIconForStartupMode(int startupMode, bool selected)
+QPixmap LoginItemDelegate::actionIconForStartupMode(int startupMode, int style)
 {
-    const int style = selected ? int(BackgroundStyle::Dark) : int(BackgroundStyle::Light);
     const IconsManager& icons = IconsManager::sharedInstance();
     switch (startupMode) {
     case ItemStartupModeHidden:
@@ -112,7 +109,17 @@ QPixmap LoginItemDelegate::actionIconForStartupMode(int startupMode, bool select
     }
 }
 
-void LoginItemDelegate::paintBadges(QPainter& painter, const QRectF& strip, const ItemRowContent& content) const
+LoginItemDelegate::BadgeColors LoginItemDelegate::badgeColors(const BadgeSettings& badge, bool isVerdict, const QPalette& palette)
+{
+    using namespace ThemeColors;
+    // A verdict's border keeps its hue, the one thing that tells allowed
+    // from prevented; no text lies on it.
+    return { chosenOr(badge.text, palette.color(QPalette::Text)),
+             isVerdict ? colorFromRgba(badge.border) : chosenOr(badge.border, faintText(palette, 0.35)),
+             isVerdict ? chosenOrTinted(badge.background, palette) : chosenOr(badge.background, faintText(palette, 0.06)) };
+}
+
+void LoginItemDelegate::paintBadges(QPainter& painter, const QRectF& strip, const ItemRowContent& content, const QPalette& palette) const
 {
     const QList<ItemRowContent::Condition>& conditions = content.conditions;
     if (conditions.isEmpty() || strip.width() <= 0)
@@ -134,7 +141,7 @@ void LoginItemDelegate::paintBadges(QPainter& painter, const QRectF& strip, cons
         if (frame.isHidden())
             continue;
         const std::optional<bool>& allowed = conditions[index].allowed;
-        const BadgeColors& colors = !allowed ? m_normalBadge : *allowed ? m_allowBadge : m_preventBadge;
+        const BadgeColors colors = badgeColors(!allowed ? m_normalBadge : *allowed ? m_allowBadge : m_preventBadge, allowed.has_value(), palette);
         const QRectF badge(strip.left() + frame.x, strip.top(), frame.width, strip.height());
         LanternwickStyleKit::drawStartupConditionWithFrame(painter, badge, colors.background, colors.border);
         const QRectF text = badge.adjusted(padding, 0, -padding, 0);
@@ -154,7 +161,6 @@ void LoginItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     // What is painted here is what screen readers hear (the list model's accessible text).
     const ItemRowContent content = ItemRowContent::ofItem(*item, m_states, index.row());
     const ItemRowAppearance::State& state = content.state;
-    const bool selected = option.state & QStyle::State_Selected;
     const ItemCellGeometry::Frames frames = framesForContent(option, content);
 
     painter->save();
@@ -165,14 +171,14 @@ void LoginItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         const ItemRowAppearance::Strip strip = ItemRowAppearance::strip(state);
         if (strip == ItemRowAppearance::Strip::Allowed || strip == ItemRowAppearance::Strip::Prevented) {
             painter->setOpacity(m_stripProgress);
-            painter->fillRect(frames.strip, strip == ItemRowAppearance::Strip::Allowed ? m_executingColor : m_stripPreventedColor);
+            painter->fillRect(frames.strip, strip == ItemRowAppearance::Strip::Allowed ? executingColor(option.palette) : m_stripPreventedColor);
         }
     }
 
     const double disabledAlpha = state.isFileItem ? m_fileDisabledAlpha : m_utilityDisabledAlpha;
     const double alpha = ItemRowAppearance::contentAlpha(state, disabledAlpha);
     painter->setOpacity(alpha);
-    painter->drawPixmap(frames.icon.toRect(), iconForItem(*item, selected));
+    painter->drawPixmap(frames.icon.toRect(), iconForItem(*item, glyphStyle(option)));
 
     paintName(*painter, option, frames.name, content.name);
     if (state.isFileItem)
@@ -180,8 +186,8 @@ void LoginItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                     ItemRowAppearance::detailAlpha(state, disabledAlpha, userDefaults().itemsListsSize()));
 
     painter->setFont(option.font);
-    paintBadges(*painter, frames.badges, content);
+    paintBadges(*painter, frames.badges, content, option.palette);
     if (!m_actionButtonHidden)
-        paintActionButton(*painter, frames.actionButton, actionIconForStartupMode(content.startupMode, selected));
+        paintActionButton(*painter, frames.actionButton, actionIconForStartupMode(content.startupMode, glyphStyle(option)));
     painter->restore();
 }

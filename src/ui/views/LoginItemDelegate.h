@@ -6,7 +6,8 @@
 // fitted into the room left, and the action button, whose glyph tells a file
 // item's startup mode.
 //
-// Colours and sizes come from the settings, read once per delegate.
+// Sizes come from the settings, read once per delegate; colours from the
+// view's palette, or from the settings where the user chose them.
 #include "model/ObjectID.h"
 #include "ui/views/ItemRowDelegateBase.h"
 
@@ -55,11 +56,19 @@ private:
         QColor border;
         QColor background;
     };
+    struct BadgeSettings {
+        RgbaColor text;
+        RgbaColor border;
+        RgbaColor background;
+    };
+    // A verdict's badge is tinted by its kind; any other is the theme's.
+    static BadgeColors badgeColors(const BadgeSettings& badge, bool isVerdict, const QPalette& palette);
 
     ItemCellGeometry::Frames framesForContent(const QStyleOptionViewItem& option, const ItemRowContent& content) const;
-    void paintBadges(QPainter& painter, const QRectF& strip, const ItemRowContent& content) const;
-    QPixmap iconForItem(const DBLoginItem& item, bool selected) const;
-    static QPixmap actionIconForStartupMode(int startupMode, bool selected);
+    void paintBadges(QPainter& painter, const QRectF& strip, const ItemRowContent& content, const QPalette& palette) const;
+    // In a BackgroundStyle.
+    QPixmap iconForItem(const DBLoginItem& item, int style) const;
+    static QPixmap actionIconForStartupMode(int startupMode, int style);
     static QFont badgeFont(const QFont& font) { return detailFont(font); }
 
     const ItemSource m_itemSource;
@@ -71,7 +80,7 @@ private:
     QColor m_stripPreventedColor;
     double m_fileDisabledAlpha = 1;
     double m_utilityDisabledAlpha = 1;
-    BadgeColors m_normalBadge;
-    BadgeColors m_allowBadge;
-    BadgeColors m_preventBadge;
+    BadgeSettings m_normalBadge;
+    BadgeSettings m_allowBadge;
+    BadgeSettings m_preventBadge;
 };

@@ -1,5 +1,7 @@
 #include "ui/views/LoginItemsListView.h"
 
+#include "ui/views/CurrentRowAnnouncer.h"
+
 #include <QScopedValueRollback>
 
 LoginItemsListView::LoginItemsListView(QWidget* parent)
@@ -13,6 +15,7 @@ LoginItemsListView::LoginItemsListView(QWidget* parent)
     // buttons at their right edge are never behind a horizontal scroll.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setResizeMode(QListView::Adjust);
+    CurrentRowAnnouncer::install(*this);
 }
 
 void LoginItemsListView::dragMoveEvent(QDragMoveEvent* event)

@@ -25,7 +25,7 @@ StartupConditionCellView::StartupConditionCellView(QWidget* parent)
 void StartupConditionCellView::setBackgroundStyle(BackgroundStyle style)
 {
     m_backgroundStyle = style;
-    const QColor textColor = palette().color(style == BackgroundStyle::Dark ? QPalette::Window : QPalette::Text);
+    const QColor textColor = palette().color(style == BackgroundStyle::Dark ? QPalette::HighlightedText : QPalette::Text);
     updateBackgroundStyleForSubviewsOfView(this, textColor);
 }
 

@@ -2,7 +2,6 @@
 
 #include "foundation/UserDefaults.h"
 #include "ui/icons/IconsManager.h"
-#include "ui/views/BackgroundStyle.h"
 
 #include <QIcon>
 #include <QPainter>
@@ -30,7 +29,6 @@ std::optional<QRect> SystemItemDelegate::actionButtonRect(const QStyleOptionView
 
 void SystemItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const bool selected = option.state & QStyle::State_Selected;
     ItemRowAppearance::State state;
     state.isAlternateRow = index.row() % 2 == 1;
     const ItemCellGeometry::Frames frames = framesForRow(option, index);
@@ -42,7 +40,6 @@ void SystemItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     paintName(*painter, option, frames.name, index.data(Qt::DisplayRole).toString());
     paintDetail(*painter, option, frames.detail, index.data(DescriptionRole).toString(),
                 ItemRowAppearance::detailAlpha(state, 1, userDefaults().itemsListsSize()));
-    const int style = int(selected ? BackgroundStyle::Dark : BackgroundStyle::Light);
-    paintActionButton(*painter, frames.actionButton, IconsManager::sharedInstance().itemShownIcon().styled(style).image());
+    paintActionButton(*painter, frames.actionButton, IconsManager::sharedInstance().itemShownIcon().styled(glyphStyle(option)).image());
     painter->restore();
 }

@@ -19,15 +19,7 @@
 #include "ui/windows/WelcomeWindowController.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QTimer>
-#include <QWindow>
-
-namespace {
-// How long after start the main window's first focus is taken for the
-// window manager's doing rather than the user's choice.
-constexpr int kStartWindowsSettleMilliseconds = 3000;
-} // namespace
 
 ApplicationWindowControllers::ApplicationWindowControllers(ApplicationHelpers& helpers, std::function<void()> terminate)
     : m_helpers(helpers)
@@ -129,45 +121,27 @@ void ApplicationWindowControllers::prepareMainWindow()
     // Start-up may close it again in this same pass: the window is built and
     // shown only after it, when it is still wanted.
     m_mainWindowShowPending = true;
-    QTimer::singleShot(0, &controller, [this] {
-        if (!m_mainWindowShowPending)
-            return;
-        showMainWindow();
-        bringStartWindowsForward();
-    });
+    m_startWindowsPending = true;
+    QTimer::singleShot(0, &controller, [this] { settleStartWindows(); });
 }
 
-void ApplicationWindowControllers::bringStartWindowsForward()
+void ApplicationWindowControllers::settleStartWindows()
 {
-    // The windows start-up opened meanwhile go in front of the main window, the welcome window last, on top.
-    QList<QPointer<QWidget>> front;
+    m_startWindowsPending = false;
+    // The windows start-up opened meanwhile go in front of the main window,
+    // the welcome window last, on top; only that one takes the keyboard, once,
+    // so that a screen reader reads one window rather than each in turn.
+    QList<QWidget*> front;
     for (WindowControllerBase* controller : std::initializer_list<WindowControllerBase*> { m_preferencesWindowController.get(),
                                                                                            m_welcomeWindowController.get() })
         if (controller && controller->isWindowLoaded() && controller->window()->isVisible())
             front.append(controller->window());
-    if (front.isEmpty())
-        return;
-    const auto raise = [front] {
-        for (const QPointer<QWidget>& window : front)
-            if (window && window->isVisible()) {
-                window->raise();
-                if (QWindow* handle = window->windowHandle())
-                    handle->requestActivate();
-            }
-    };
-    raise();
-    // A window manager maps the main window, and gives it the focus, only
-    // after this pass: the windows are raised and activated again then.
-    QWindow* main = mainWindowController().window()->windowHandle();
-    auto watch = std::make_shared<QMetaObject::Connection>();
-    *watch = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &mainWindowController(), [watch, main, raise](QWindow* focused) {
-        if (focused != main)
-            return;
-        QObject::disconnect(*watch);
-        raise();
-    });
-    // Later the user chose the main window.
-    QTimer::singleShot(kStartWindowsSettleMilliseconds, &mainWindowController(), [watch] { QObject::disconnect(*watch); });
+    if (m_mainWindowShowPending)
+        presentMainWindow(front.isEmpty());
+    for (QWidget* window : std::as_const(front))
+        window->raise();
+    if (!front.isEmpty())
+        front.last()->activateWindow();
 }
 
 void ApplicationWindowControllers::closeMainWindow()
@@ -184,13 +158,14 @@ void ApplicationWindowControllers::showMainWindow()
 
 void ApplicationWindowControllers::showMainWindowInBackground()
 {
+    // The user did not ask for it: the keyboard stays where it is, in
+    // another program or in another window of ours, which goes back in front
+    // should the window manager map the main window on top. The window
+    // manager tells the user it waits instead.
     QWidget* inUse = windowInUse();
-    presentMainWindow(!inUse);
-    if (!inUse)
-        return;
-    // A window manager may map the new window on top; the window in use
-    // goes back in front.
-    inUse->raise();
+    presentMainWindow(false);
+    if (inUse)
+        inUse->raise();
     QApplication::alert(mainWindowController().window());
 }
 
@@ -223,13 +198,22 @@ QWidget* ApplicationWindowControllers::windowInUse()
 
 void ApplicationWindowControllers::showWelcomeWindow()
 {
-    welcomeWindowController().showWindow();
+    showStartOrAskedForWindow(welcomeWindowController());
+}
+
+void ApplicationWindowControllers::showStartOrAskedForWindow(WindowControllerBase& controller)
+{
+    // A window of the start is activated once the start's windows are all there.
+    if (m_startWindowsPending)
+        controller.showWindowWithoutActivation();
+    else
+        controller.showWindow();
 }
 
 void ApplicationWindowControllers::showGeneralPreferences()
 {
     PreferencesWindowController& preferences = preferencesWindowController();
-    preferences.showWindow();
+    showStartOrAskedForWindow(preferences);
     preferences.selectControllerAtIndex(0);
 }
 

@@ -19,6 +19,7 @@ class ApplicationHelpers;
 class FeedbackDialog;
 class MainWindowController;
 class PreferencesWindowController;
+class WindowControllerBase;
 class WelcomeWindowController;
 
 class ApplicationWindowControllers : public WindowControllers, public CommandResponder {
@@ -65,7 +66,9 @@ public:
 
 private:
     void buildStatusMenu();
-    void bringStartWindowsForward();
+    // Shows the windows of the start in their order, once they are all open.
+    void settleStartWindows();
+    void showStartOrAskedForWindow(WindowControllerBase& controller);
     // The modal dialog, popover or other window of the program than the main
     // window that the user works in, else null.
     QWidget* windowInUse();
@@ -88,4 +91,6 @@ private:
     bool m_launchSimulationModeActive = false;
     // The main window is shown once start-up has decided to keep it open.
     bool m_mainWindowShowPending = false;
+    // Until the start's windows are settled, they are shown without the keyboard.
+    bool m_startWindowsPending = false;
 };

@@ -181,6 +181,66 @@ TEST_F(InspectorInputEventsTest, KeysTypedOnARowsCheckBoxActOnThatRowAndReturnNe
     EXPECT_EQ(conditionOrder(), "A B C E D G H");
 }
 
+TEST_F(InspectorInputEventsTest, AMovedRowKeepsTheKeyboardSoTheSameKeyMovesItAgain)
+{
+    // On a row's check box: the box keeps the focus, the row stays current.
+    QCheckBox* box = nameEditor(4).usageView();
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_Up, Qt::AltModifier);
+    EXPECT_TRUE(box->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName().toStdString() : "nothing");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(conditionOrder(), "A B E C D F G H");
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(table()->currentIndex().row(), 2);
+    EXPECT_EQ(selectedNames(), "E");
+
+    // On the table: the table keeps it, with the moved row current.
+    table()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(table(), Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(conditionOrder(), "A B C D E F G H");
+    EXPECT_TRUE(table()->hasFocus());
+    EXPECT_EQ(table()->currentIndex().row(), 4);
+}
+
+TEST_F(InspectorInputEventsTest, AfterADeleteTheKeyboardGoesToTheNextRowElseThePreviousElseTheTable)
+{
+    // From a row's check box to the next row's box, selected alone.
+    nameEditor(2).usageView()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(nameEditor(2).usageView(), Qt::Key_Delete);
+    EXPECT_EQ(conditionOrder(), "A B D E F G H");
+    EXPECT_TRUE(nameEditor(2).usageView()->hasFocus());
+    EXPECT_EQ(selectedNames(), "D");
+
+    // From the last row to the previous one; on the table it stays on the table.
+    table()->setFocus(Qt::TabFocusReason);
+    selectRow(6);
+    QTest::keyClick(table(), Qt::Key_Delete);
+    EXPECT_EQ(conditionOrder(), "A B D E F G");
+    EXPECT_TRUE(table()->hasFocus());
+    EXPECT_EQ(table()->currentIndex().row(), 5);
+    EXPECT_EQ(selectedNames(), "G");
+
+    // The same key goes on deleting, down to the empty table.
+    for (int left = 6; left > 0; --left)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_EQ(conditionOrder(), "");
+    EXPECT_TRUE(table()->hasFocus());
+}
+
+TEST_F(InspectorInputEventsTest, HomeAndEndSelectTheFirstAndTheLastRow)
+{
+    table()->setFocus(Qt::TabFocusReason);
+    selectRow(3);
+    table()->setCurrentIndex(inspector->startupConditionsModel()->index(3));
+    QTest::keyClick(table(), Qt::Key_End);
+    EXPECT_EQ(selectedNames(), "H");
+    EXPECT_EQ(table()->currentIndex().row(), 7);
+    QTest::keyClick(table(), Qt::Key_Home);
+    EXPECT_EQ(selectedNames(), "A");
+    EXPECT_EQ(table()->currentIndex().row(), 0);
+}
+
 TEST_F(InspectorInputEventsTest, TheWheelScrollsTheTableUnlessThePopUpUnderItHasTheFocus)
 {
     QScrollBar* scroll = table()->verticalScrollBar();

@@ -99,6 +99,30 @@ TEST_F(ItemInfoHeadersTest, TypedDelaysAreCheckedAndStoredAsTyped)
     EXPECT_EQ(header->valueSlider()->value(), DelayItemInfoViewController::maximumDelay);
 }
 
+TEST_F(ItemInfoHeadersTest, ADelaySetByAScreenReaderOnAFieldWithoutTheFocusIsStoredAtOnce)
+{
+    auto* item = static_cast<DBDelayItem*>(editing->createDelayItemsFromData({ 5 }, group(), 0).first());
+    auto header = makeHeader<DelayItemInfoViewController>(item);
+    QApplication::setActiveWindow(header.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(header.get()));
+    header->valueSlider()->setFocus();
+    QLineEdit* field = header->valueTextField();
+    startFresh();
+    QAccessibleEditableTextInterface* text = QAccessible::queryAccessibleInterface(field)->editableTextInterface();
+    ASSERT_NE(text, nullptr);
+    text->replaceText(0, int(field->text().size()), QStringLiteral("42"));
+    EXPECT_EQ(item->itemDelayValue(), 42);
+    EXPECT_EQ(header->valueSlider()->value(), 42);
+    context->processPendingChanges();
+    undo().undo();
+    EXPECT_EQ(item->itemDelayValue(), 5) << "one undo step";
+    EXPECT_FALSE(undo().canUndo());
+    // Text that is no delay is refused and the field shows the stored one again.
+    text->replaceText(0, int(field->text().size()), QStringLiteral("soon"));
+    EXPECT_EQ(item->itemDelayValue(), 5);
+    EXPECT_EQ(field->text(), "5");
+}
+
 TEST_F(ItemInfoHeadersTest, ADelaySetByAScreenReaderIsStoredWhenTheFocusLeaves)
 {
     auto* item = static_cast<DBDelayItem*>(editing->createDelayItemsFromData({ 5 }, group(), 0).first());

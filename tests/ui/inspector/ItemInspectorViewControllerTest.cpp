@@ -416,6 +416,30 @@ TEST_F(ItemInspectorTest, TheStartupModeIsWrittenForFileItemsOnly)
     EXPECT_FALSE(undo().canUndo());
 }
 
+TEST_F(ItemInspectorTest, TabEntersTheStartupModesAtTheCheckedOne)
+{
+    auto* file = static_cast<DBFileItem*>(fileItem());
+    file->setItemStartupModeValue(ItemStartupModeHidden);
+    auto inspector = makeInspector();
+    inspector->setRepresentedObject(RepresentedObject::fromObject(file));
+    const auto button = [&](int mode) {
+        return inspector->itemStartupModeView()->findChild<QAbstractButton*>(QStringLiteral("itemStartupModeButton%1").arg(mode));
+    };
+    // Tab, forwards or backwards, reaches the checked button alone.
+    const auto tabStops = [&] {
+        QList<int> stops;
+        for (const int mode : { ItemStartupModeShown, ItemStartupModeHidden, ItemStartupModeDisabled })
+            if (button(mode)->focusPolicy() & Qt::TabFocus)
+                stops.append(mode);
+        return stops;
+    };
+    EXPECT_EQ(tabStops(), QList<int>({ ItemStartupModeHidden }));
+    button(ItemStartupModeDisabled)->click();
+    EXPECT_EQ(tabStops(), QList<int>({ ItemStartupModeDisabled }));
+    file->setItemStartupModeValue(ItemStartupModeShown);
+    EXPECT_EQ(tabStops(), QList<int>({ ItemStartupModeShown }));
+}
+
 TEST_F(ItemInspectorTest, TheHeaderFollowsTheKindOfTheItem)
 {
     DBLoginItem* file = fileItem();

@@ -6,7 +6,9 @@
 #include "ui/base/PopoverFrame.h"
 #include "ui/mainwindow/ItemInspectorPopoverController.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -92,6 +94,15 @@ TEST_F(ItemInspectorPopoverTest, PopoverThenDetachedWindowFollowingTheSelection)
     EXPECT_EQ(popoverInspector()->item(), second);
 }
 
+TEST_F(ItemInspectorPopoverTest, EscapeClosesTheDetachedWindow)
+{
+    inspectors->showLoginItemInspector(first, &window, QRect(0, 0, 20, 20));
+    inspectors->detach();
+    ASSERT_TRUE(inspectors->isItemInspectorDetached());
+    QTest::keyClick(inspectors->itemInspectorDetachedWindow(), Qt::Key_Escape);
+    EXPECT_FALSE(inspectors->isItemInspectorDetached());
+}
+
 TEST_F(ItemInspectorPopoverTest, TitlesFollowTheItemsOwnChanges)
 {
     auto* delay = static_cast<DBDelayItem*>(editing->createDelayItemsFromData({ 5 }, group, 0).first());
@@ -112,7 +123,7 @@ TEST_F(ItemInspectorPopoverTest, TitlesFollowTheItemsOwnChanges)
     context->processPendingChanges();
     EXPECT_EQ(detached->windowTitle(), delay->itemNiceDisplayName());
     EXPECT_NE(detached->windowTitle(), delayTitle);
-    EXPECT_EQ(detached->accessibleName(), detached->windowTitle());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(detached)->text(QAccessible::Name), detached->windowTitle());
     EXPECT_EQ(popover->windowTitle(), conditional->itemNiceDisplayName());
     EXPECT_NE(popover->windowTitle(), conditionalTitle);
 }

@@ -179,6 +179,28 @@ TEST_F(MainSystemViewControllerTest, TheRowsShowTheRecordsAsPlainTextAndAnswerSc
     EXPECT_EQ(rows(), "Notes");
 }
 
+TEST_F(MainSystemViewControllerTest, WithRowsARowIsAlwaysSelectedSoTheCommandsActAtOnce)
+{
+    const auto selected = [this] {
+        QList<int> rows;
+        for (const QModelIndex& index : page.itemsTableView()->selectionModel()->selectedRows())
+            rows.append(index.row());
+        return rows;
+    };
+    EXPECT_EQ(selected(), QList<int>({ 0 }));
+    QAction item;
+    EXPECT_TRUE(page.validateCommand(CommandNames::moveSelectedItemsToLanternwick, item));
+    // Taking the selected entry over leaves the next one selected.
+    page.performCommand(CommandNames::moveSelectedItemsToLanternwick);
+    EXPECT_EQ(rows(), "Broken, <b>Mail</b> & more");
+    EXPECT_EQ(selected().size(), 1);
+    // A new reading selects again; without rows nothing is.
+    show({ record("Notes", "/apps/notes"), record("Clock", "/apps/clock") });
+    EXPECT_EQ(selected(), QList<int>({ 0 }));
+    show({});
+    EXPECT_TRUE(selected().isEmpty());
+}
+
 TEST_F(MainSystemViewControllerTest, TakingOverAddsTheEntriesWithAPathAtTheEndAsOneStep)
 {
     addFile("/apps/first");
@@ -277,6 +299,7 @@ TEST_F(MainSystemViewControllerTest, AnEntryAlreadyListedIsNotAddedAgain)
 
 TEST_F(MainSystemViewControllerTest, WithNothingTakenNothingHappens)
 {
+    page.itemsTableView()->clearSelection();
     page.moveSelectedItemsToLanternwick();
     page.markSelectedItemsAsIgnored();
     page.selectRows({ 1 });
@@ -295,6 +318,7 @@ TEST_F(MainSystemViewControllerTest, WithNothingTakenNothingHappens)
 
 TEST_F(MainSystemViewControllerTest, TheDeleteTitleFollowsTheSelection)
 {
+    page.itemsTableView()->clearSelection();
     QAction item;
     EXPECT_FALSE(page.validateCommand(CommandNames::deleteCurrentSelection, item));
     EXPECT_EQ(item.text(), "Delete Selection");

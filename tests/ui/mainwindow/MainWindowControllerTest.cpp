@@ -283,6 +283,11 @@ TEST_F(MainWindowControllerTest, TheMenusReachTheSystemItemsPageWhileItIsShown)
     MainSystemViewController* page = controller->systemSubviewController();
     page->itemsTableView()->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), page->itemsTableView());
+    // The first entry is selected as the page shows.
+    dispatcher.validateMenu(*editMenu);
+    EXPECT_TRUE(remove->isEnabled());
+    EXPECT_EQ(remove->text(), "Delete Clock from Startup Applications...");
+    page->itemsTableView()->clearSelection();
     dispatcher.validateMenu(*editMenu);
     EXPECT_FALSE(remove->isEnabled());
     EXPECT_EQ(remove->text(), "Delete Selection");

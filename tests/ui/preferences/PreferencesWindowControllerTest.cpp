@@ -50,6 +50,33 @@ protected:
     std::unique_ptr<PreferencesWindowController> controller;
 };
 
+TEST_F(PreferencesWindowTest, APaneShownTakesTheKeyboardToItsFirstControlAndNothingElse)
+{
+    controller->showWindow();
+    QApplication::setActiveWindow(controller->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    QWidget* general = &controller->paneAtIndex(0).paneViewController();
+    for (int index = 1; index < controller->paneCount(); ++index) {
+        SCOPED_TRACE(index);
+        QList<QWidget*> focused;
+        const QMetaObject::Connection watch =
+            QObject::connect(qApp, &QApplication::focusChanged, [&focused](QWidget*, QWidget* now) {
+                if (now)
+                    focused.append(now);
+            });
+        controller->selectControllerAtIndex(index);
+        QObject::disconnect(watch);
+        ASSERT_EQ(focused.size(), 1) << "one control announced";
+        QWidget* pane = &controller->paneAtIndex(index).paneViewController();
+        QWidget* now = QApplication::focusWidget();
+        EXPECT_EQ(focused.first(), now);
+        // In the pane, or on its own button when it has no control.
+        const bool onItsButton = controller->toolbarActions()->actions().at(index)->associatedObjects().contains(now);
+        EXPECT_TRUE(pane->isAncestorOf(now) || onItsButton) << (now ? now->objectName().toStdString() : "nothing");
+        EXPECT_FALSE(general->isAncestorOf(now));
+    }
+}
+
 TEST_F(PreferencesWindowTest, TheToolbarListsThePanesInOrderWithTheSpaceBeforeUpdate)
 {
     auto* toolbar = controller->window()->findChild<QToolBar*>("preferencesToolbar");

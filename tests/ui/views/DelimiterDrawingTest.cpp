@@ -1,13 +1,16 @@
 // The dotted rules: the delimiter view's across its middle pixel row in
 // dashes of 2, the inspector row's along its own last pixel row in dashes of
-// 1 over the alternate stripe; colours from the settings.
+// 1 over the alternate stripe; colours from the settings where the user chose
+// them, else from the theme.
 #include "ui/views/HorizontalDelimiterView.h"
 #include "ui/views/ItemInspectorRowView.h"
 
 #include "foundation/UserDefaults.h"
+#include "support/TextContrast.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -67,7 +70,7 @@ TEST_F(DelimiterDrawingTest, InspectorRowDrawsItsStripeAndRuleInsideItsBounds)
     QImage image = canvas(QSize(10, 30));
     {
         QPainter painter(&image);
-        row.drawSeparatorInRect(painter, QRectF(0, 10, 10, 10));
+        row.drawSeparatorInRect(painter, QRectF(0, 10, 10, 10), QPalette());
     }
     EXPECT_EQ(image.pixelColor(3, 9).alpha(), 0);
     EXPECT_EQ(image.pixelColor(3, 10), QColor(Qt::green));
@@ -80,9 +83,27 @@ TEST_F(DelimiterDrawingTest, InspectorRowDrawsItsStripeAndRuleInsideItsBounds)
     image = canvas(QSize(10, 30));
     {
         QPainter painter(&image);
-        row.drawSeparatorInRect(painter, QRectF(0, 10, 10, 10));
+        row.drawSeparatorInRect(painter, QRectF(0, 10, 10, 10), QPalette());
     }
     EXPECT_EQ(image.pixelColor(3, 15).alpha(), 0);
     EXPECT_EQ(image.pixelColor(0, 19), QColor(Qt::blue));
     EXPECT_EQ(image.pixelColor(1, 19).alpha(), 0);
+}
+
+TEST(InspectorRowColoursTest, WithoutColoursOfTheUsersTheRowsTakeTheThemesAndItsTextReadsOnThem)
+{
+    QTemporaryDir folder;
+    UserDefaults factory(folder.filePath(QStringLiteral("Lanternwick.conf")));
+    QPalette dark;
+    dark.setColor(QPalette::Base, QColor(0x2d, 0x2d, 0x2d));
+    dark.setColor(QPalette::AlternateBase, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xec));
+    ItemInspectorRowView row;
+    row.setUserDefaults(&factory);
+    EXPECT_EQ(row.alternateBackgroundColor(dark), dark.color(QPalette::AlternateBase));
+    EXPECT_GE(ThemeColors::contrastRatio(dark.color(QPalette::Text), row.alternateBackgroundColor(dark)), 4.5);
+    // The rule stands out from the rows, less than their text does.
+    const double rule = ThemeColors::contrastRatio(row.delimiterColor(dark), dark.color(QPalette::Base));
+    EXPECT_GT(rule, 1.1);
+    EXPECT_LT(rule, ThemeColors::contrastRatio(dark.color(QPalette::Text), dark.color(QPalette::Base)));
 }

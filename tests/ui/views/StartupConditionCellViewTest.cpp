@@ -1,5 +1,5 @@
-// On a selected row the cell's labels, nested ones too, take the window
-// background colour; a field being edited keeps its own colours.
+// On a selected row the cell's labels, nested ones too, take the colour of
+// text on the selection; a field being edited keeps its own colours.
 #include "ui/views/StartupConditionCellView.h"
 
 #include <QHBoxLayout>
@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         QPalette palette = cell.palette();
-        palette.setColor(QPalette::Window, QColor(250, 240, 230));
+        palette.setColor(QPalette::HighlightedText, QColor(250, 240, 230));
         palette.setColor(QPalette::Text, QColor(10, 20, 30));
         cell.setPalette(palette);
 
@@ -44,7 +44,7 @@ protected:
 
 } // namespace
 
-TEST_F(StartupConditionCellViewTest, SelectedRowTurnsLabelsToTheWindowColourAndLeavesEditingFieldsAlone)
+TEST_F(StartupConditionCellViewTest, SelectedRowTurnsLabelsToTheSelectionsTextColourAndLeavesEditingFieldsAlone)
 {
     editing->setFocus();
     const QPalette editingPalette = editing->palette();

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QVariantAnimation>
 
 namespace {
@@ -40,6 +41,16 @@ TEST_F(AboutWindowTest, ShowsVersionAndCopyright)
     EXPECT_EQ(about.window()->findChild<QLabel*>("versionLabel")->text(), about.versionString());
     EXPECT_EQ(about.window()->findChild<QLabel*>("copyrightLabel")->text(), helpers->applicationCopyright());
     EXPECT_GT(about.creditsView().textHeight(), 0);
+}
+
+TEST_F(AboutWindowTest, EscapeClosesIt)
+{
+    about.showWindow();
+    QPushButton* button = about.window()->findChild<QPushButton*>();
+    QWidget* focused = button ? static_cast<QWidget*>(button) : about.window();
+    focused->setFocus();
+    QTest::keyClick(focused, Qt::Key_Escape);
+    EXPECT_FALSE(about.window()->isVisible());
 }
 
 TEST_F(AboutWindowTest, AScreenReaderReadsTheWholeCreditsWhileTheyScroll)

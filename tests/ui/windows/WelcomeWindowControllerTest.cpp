@@ -28,6 +28,14 @@ protected:
     PreferencesGeneralViewController general;
 };
 
+TEST_F(WelcomeWindowTest, EscapeClosesIt)
+{
+    welcome.showWindow();
+    welcomeBox()->setFocus();
+    QTest::keyClick(welcomeBox(), Qt::Key_Escape);
+    EXPECT_FALSE(welcome.window()->isVisible());
+}
+
 TEST_F(WelcomeWindowTest, DecliningTheDialogTurnsTheBoxBackOn)
 {
     dialogs.nextButton = 1;
