@@ -210,14 +210,10 @@ bool ApplicationState::isFirstExecutionAfterSystemBoot() const
 {
     // The boot time follows every step of the wall clock (NTP after login, a
     // hardware clock on local time); the kernel's boot identity does not.
-    const QString bootID = m_applicationHelpers ? m_applicationHelpers->bootID() : QString();
-    const QString lastBootID = userDefaults().lastBootID();
-    if (!bootID.isEmpty() && !lastBootID.isEmpty()) {
-        const bool isNew = bootID != lastBootID;
-        LOG_INFO("Last stored boot is %1, this is %2, assuming this is %3 execution after system boot...", lastBootID,
-                 bootID, isNew ? QStringLiteral("first") : QStringLiteral("subsequent"));
-        return isNew;
-    }
+    if (const std::optional<bool> isNew = isNewByIdentity(m_applicationHelpers ? m_applicationHelpers->bootID() : QString(),
+                                                          userDefaults().lastBootID(), QStringLiteral("boot"),
+                                                          QStringLiteral("system boot")))
+        return *isNew;
     const QDateTime bootTime = m_applicationHelpers ? m_applicationHelpers->calculatedBootTime() : QDateTime();
     // Missing the items of a real login is worse than running them again
     // on a manual start.
@@ -235,12 +231,9 @@ bool ApplicationState::isFirstExecutionAfterLogin() const
     const QString lastSession = userDefaults().lastLoginSessionID();
     // Session IDs are not reused within a boot: a changed one is a new login,
     // whatever the login records say; an unchanged one is the same login.
-    if (!session.isEmpty() && !lastSession.isEmpty()) {
-        const bool isNew = session != lastSession;
-        LOG_INFO("Last stored login session is %1, this is %2, assuming this is %3 execution after login...", lastSession,
-                 session, isNew ? QStringLiteral("first") : QStringLiteral("subsequent"));
-        return isNew;
-    }
+    if (const std::optional<bool> isNew = isNewByIdentity(session, lastSession, QStringLiteral("login session"),
+                                                          QStringLiteral("login")))
+        return *isNew;
     const QDateTime loginTime = m_applicationHelpers ? m_applicationHelpers->calculatedLoginTime() : QDateTime();
     // The session's start is told exactly, where the boot time is worked
     // out: a login a few seconds after the last one is still a new login.
@@ -252,6 +245,17 @@ bool ApplicationState::isFirstExecutionAfterLogin() const
     }
     LOG_INFO("No login session stored, this is %1, assuming this is first execution after login...", session);
     return true;
+}
+
+std::optional<bool> ApplicationState::isNewByIdentity(const QString& identity, const QString& lastIdentity,
+                                                      const QString& kind, const QString& event)
+{
+    if (identity.isEmpty() || lastIdentity.isEmpty())
+        return std::nullopt;
+    const bool isNew = identity != lastIdentity;
+    LOG_INFO("Last stored %1 is %2, this is %3, assuming this is %4 execution after %5...", kind, lastIdentity, identity,
+             isNew ? QStringLiteral("first") : QStringLiteral("subsequent"), event);
+    return isNew;
 }
 
 bool ApplicationState::determineFirstExecutionWithTime(const QDateTime& time, const QDateTime& lastKnownTime,

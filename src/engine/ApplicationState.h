@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class ApplicationContext;
@@ -96,6 +97,10 @@ public:
     // The login this start runs in, as the run journal knows it: the boot's
     // ID, the session's and its start.
     QString loginKey() const;
+    // Decided by a known identity on both sides (of the boot, of the login
+    // session), which no clock moves; nothing when either is unknown.
+    static std::optional<bool> isNewByIdentity(const QString& identity, const QString& lastIdentity, const QString& kind,
+                                               const QString& event);
     // kind names the event in the log ("system boot"). No lastKnownTime (an
     // invalid one) means a first execution; a difference of at least
     // allowance seconds, another event.
