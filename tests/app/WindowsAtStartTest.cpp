@@ -41,8 +41,10 @@ protected:
         environment.insert("DBUS_SYSTEM_BUS_ADDRESS", bus->address());
         environment.insert("LSAN_OPTIONS", "suppressions=" LW_LSAN_SUPPRESSIONS);
 
-        // The server names its free display on the descriptor given.
-        server.start("Xvfb", { "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp" });
+        // The server names its free display on the descriptor given. It never
+        // resets when its last client leaves (an xprop asking for the window
+        // manager): the window manager connecting then would find it closed.
+        server.start("Xvfb", { "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset" });
         ASSERT_TRUE(server.waitForStarted(30000));
         ASSERT_TRUE(waitFor([this] { return server.canReadLine() || server.state() != QProcess::Running; }, 60000));
         const QString display = QString::fromLatin1(server.readLine()).trimmed();

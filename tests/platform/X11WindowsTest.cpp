@@ -72,8 +72,10 @@ protected:
         const QString xvfb = QStandardPaths::findExecutable("Xvfb");
         if (xvfb.isEmpty())
             GTEST_SKIP() << "Xvfb is not installed.";
-        // Xvfb picks a free display and tells its number on the descriptor given.
-        server.start(xvfb, { "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24" });
+        // Xvfb picks a free display and tells its number on the descriptor
+        // given; it never resets when its last client leaves, which a client
+        // connecting at that moment would find closed.
+        server.start(xvfb, { "-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", "640x480x24" });
         ASSERT_TRUE(server.waitForStarted());
         QByteArray number;
         const QDeadlineTimer deadline(60000);
@@ -366,7 +368,9 @@ TEST_F(X11DisplayTest, ALauncherThatWaitsBeforeItsProgramIsLaunchingUntilTheWind
         QElapsedTimer waited;
         waited.start();
         expectLaunchingUntilTheWindow(looksUntilFinished(*workspace, launcher, [&] { return isAnyWindowMapped(); }));
-        EXPECT_GE(waited.elapsed(), 3000);
+        // gdbus times out on GLib's whole-second timer, which may fire up to
+        // a second early.
+        EXPECT_GE(waited.elapsed(), 2000);
         // Ends the program, and its window with it, before the next launcher.
         EXPECT_NE(waitForWindow(window), 0);
         QFile::remove(window + ".shown");

@@ -9,7 +9,9 @@ TEST(XcbModifierKeysProvider, ReadsTheKeysWithoutAWindowAndIsUnknownWithoutAServ
 {
     QProcess server;
     // The server picks a free display and writes its number on standard output.
-    server.start(QStringLiteral("Xvfb"), { "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "320x240x24" });
+    // Without a reset when its last client leaves, which a client connecting
+    // at that moment would find closed.
+    server.start(QStringLiteral("Xvfb"), { "-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", "320x240x24" });
     ASSERT_TRUE(server.waitForStarted(10000));
     QByteArray number;
     while (!number.endsWith('\n') && server.waitForReadyRead(60000))
