@@ -12,6 +12,7 @@ is seen or a check cannot be reached. The program is ended by the process
 ID it was started with. Every part of the reading is bounded: a program that
 stops answering a call fails the part it was in, and the reading ends there.
 """
+import collections
 import configparser
 import faulthandler
 import os
@@ -54,6 +55,12 @@ KEY_ESCAPE = 0xff1b
 KEY_TAB = 0xff09
 KEY_SPACE = 0x20
 KEY_F2 = 0xffbf
+
+# What a screen reader listens to while a window opens; more than this many
+# events for one inspector, and a reader takes them for a flood.
+READER_EVENTS = ("object:state-changed", "object:property-change", "object:children-changed", "object:text-changed",
+                 "object:text-caret-moved", "object:selection-changed", "object:active-descendant-changed", "window:")
+OPENING_EVENTS_LIMIT = 30
 
 failures = []
 passed = 0
@@ -856,6 +863,48 @@ class Reader:
                   "the list %r announces its current row after itself (%s)"
                   % (name, ["%s %r" % (source.getRoleName(), source.name) for source in gained]))
 
+    def inspector_opens_quietly(self):
+        """Opening an inspector, the first time and again, sends what changed once: no flood a reader drops its speech for.
+        Runs before any other part opens one."""
+        sent = []
+
+        def on_reader_event(event):
+            try:
+                source = "%s %r" % (event.source.getRoleName(), event.source.name) if event.source is not None else "?"
+            except GLib.Error:
+                source = "(gone)"
+            sent.append((event.type, source))
+        pyatspi.Registry.registerEventListener(on_reader_event, *READER_EVENTS)
+        try:
+            for opening in ("first", "later"):
+                self.items.queryComponent().grabFocus()
+                wait_for(lambda: state(self.items, pyatspi.STATE_FOCUSED), "the items list to have the focus")
+                key(KEY_HOME)
+                wait_for(lambda: state(self.items.getChildAtIndex(0), pyatspi.STATE_SELECTED), "the first row to be selected")
+                pump(1)
+                del sent[:]
+                key(KEY_RETURN)
+                popover = self.open_inspector()
+                # What the opening sends has arrived once a second passes without more.
+                count = -1
+                for _ in range(10):
+                    if count == len(sent):
+                        break
+                    count = len(sent)
+                    pump(1)
+                by_type = collections.Counter(event_type for event_type, _ in sent)
+                print("  %s opening: %d events: %s" % (opening, len(sent), ", ".join(
+                    "%s %d" % pair for pair in by_type.most_common())))
+                if len(sent) > OPENING_EVENTS_LIMIT:
+                    for (event_type, source), number in collections.Counter(sent).most_common(15):
+                        print("    %3d  %s  %s" % (number, event_type, source))
+                check(len(sent) <= OPENING_EVENTS_LIMIT, "the %s opening of an inspector sends at most %d events (%d)"
+                      % (opening, OPENING_EVENTS_LIMIT, len(sent)))
+                key(KEY_ESCAPE)
+                wait_for(lambda: not state(popover, pyatspi.STATE_SHOWING), "the inspector to close")
+        finally:
+            pyatspi.Registry.deregisterEventListener(on_reader_event, *READER_EVENTS)
+
     def open_inspector(self):
         """The inspector window showing, once one is."""
         return wait_for(lambda: next((shown for shown in windows(self.app) if shown is not None and shown != self.main
@@ -1039,6 +1088,7 @@ def main():
                            ("preferences", reader.preferences),
                            ("copy to startup applications", reader.copy_keeps_the_keyboard),
                            ("current row heard", reader.current_row_heard),
+                           ("inspector opens quietly", reader.inspector_opens_quietly),
                            ("inspectors beside their rows", reader.popovers_beside_rows),
                            ("inspector", reader.inspector),
                            ("condition rows", reader.condition_rows),

@@ -4,6 +4,7 @@
 #include "model/DBConditionalPreviousItem.h"
 #include "shell/ApplicationHelpers.h"
 #include "shell/ModelEditing.h"
+#include "ui/base/AccessibleNames.h"
 #include "ui/icons/IconsManager.h"
 #include "ui/inspector/RepresentedObject.h"
 #include "ui/views/ChoicePopUpButton.h"
@@ -70,7 +71,7 @@ void ConditionalPreviousItemInfoViewController::updateViews()
     const DBConditionalPreviousItem* item = conditionalItem();
     const QString name = item ? item->itemNiceDisplayName() : QString();
     m_itemDisplayNameView->setText(name);
-    m_itemDisplayNameView->setAccessibleName(name);
+    updateAccessibleName(*m_itemDisplayNameView, name);
     m_modeView->showValue(item ? item->itemModeValue() : ConditionalPreviousItemModeIfLaunched);
     m_modeView->setEnabled(item);
 }

@@ -5,6 +5,7 @@
 #include "foundation/UserDefaults.h"
 #include "keelhouse/KeptDesktopEntries.h"
 #include "model/DBFileItem.h"
+#include "ui/base/AccessibleNames.h"
 #include "ui/inspector/FilePreviewView.h"
 #include "ui/inspector/PathControlView.h"
 #include "ui/inspector/RepresentedObject.h"
@@ -100,7 +101,7 @@ void FileItemInfoViewController::updateViews()
     m_itemCommandView->setFullText(m_command);
     m_itemCommandView->setVisible(!m_command.isEmpty());
     m_itemDetailsView->setText(m_details);
-    m_itemDetailsView->setAccessibleName(m_details);
+    updateAccessibleName(*m_itemDetailsView, m_details);
     m_itemPathView->setPath(m_shownPath);
 }
 

@@ -44,6 +44,9 @@ QString PathControlView::componentPath(const QToolButton* button)
 
 void PathControlView::setPath(const QString& path)
 {
+    // Its buttons stay, with the names a screen reader has read.
+    if (path == m_path)
+        return;
     m_path = path;
     setAccessibleName(path);
     setToolTip(path);

@@ -1,6 +1,7 @@
 #include "ui/inspector/WaitPreviousItemInfoViewController.h"
 
 #include "model/DBLoginItem.h"
+#include "ui/base/AccessibleNames.h"
 #include "ui/icons/IconsManager.h"
 #include "ui/inspector/RepresentedObject.h"
 
@@ -40,5 +41,5 @@ void WaitPreviousItemInfoViewController::updateViews()
     const DBLoginItem* item = RepresentedObject::liveObjectAs<DBLoginItem>(representedObject());
     const QString name = item ? item->itemNiceDisplayName() : QString();
     m_itemDisplayNameView->setText(name);
-    m_itemDisplayNameView->setAccessibleName(name);
+    updateAccessibleName(*m_itemDisplayNameView, name);
 }

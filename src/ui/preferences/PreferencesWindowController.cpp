@@ -127,8 +127,11 @@ void PreferencesWindowController::selectControllerAtIndex(int index)
     PreferencesPane& pane = paneAtIndex(index);
     QAction* tab = m_toolbarActions->actions().at(index);
     tab->setChecked(true);
-    m_paneContext->replaceViewControllerWith(&pane.paneViewController());
+    // Titled before the pane shows and its control takes the keyboard: a
+    // reader that hears the focus first reads the new title with it and
+    // then takes the title's change for no change.
     shown->setWindowTitle(pane.toolbarItemLabel());
+    m_paneContext->replaceViewControllerWith(&pane.paneViewController());
     focusPane(pane, *tab);
 }
 

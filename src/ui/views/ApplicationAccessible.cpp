@@ -1,6 +1,7 @@
 #include "ui/views/ApplicationAccessible.h"
 
 #include "ui/views/AccessibleInterfaceFactory.h"
+#include "ui/views/WindowShowingEvents.h"
 #include "ui/views/WindowTitleAnnouncer.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ void ApplicationAccessible::install()
     installAccessibleInterface<ApplicationAccessible, QApplication>();
     // Only once there is an application to watch.
     WindowTitleAnnouncer::install();
+    WindowShowingEvents::install();
 }
 
 QString ApplicationAccessible::text(QAccessible::Text kind) const

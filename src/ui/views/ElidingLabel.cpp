@@ -13,6 +13,9 @@ ElidingLabel::ElidingLabel(QWidget* parent)
 
 void ElidingLabel::setFullText(const QString& text)
 {
+    // Named again, it would be announced again.
+    if (text == m_fullText)
+        return;
     m_fullText = text;
     setToolTip(text);
     setAccessibleName(text);

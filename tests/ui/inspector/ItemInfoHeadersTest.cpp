@@ -25,6 +25,7 @@
 #include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -321,6 +322,24 @@ TEST(PathControlViewTest, ANarrowPathGivesUpItsLeadingFoldersFirst)
     for (QToolButton* button : buttons)
         EXPECT_TRUE(button->isVisibleTo(&path));
     EXPECT_EQ(buttons.last()->text(), "blueman.desktop");
+}
+
+TEST(PathControlViewTest, TheSamePathKeepsItsButtons)
+{
+    QWidget window;
+    PathControlView& path = *new PathControlView(&window);
+    path.setPath("/usr/bin/xterm");
+    const QPointer<QToolButton> name = path.componentButtons().last();
+    const QList<QLabel*> labels = path.findChildren<QLabel*>();
+    const QPointer<QLabel> separator = labels.last();
+    path.setPath("/usr/bin/xterm");
+    EXPECT_TRUE(name && name == path.componentButtons().last()) << "a reader keeps the buttons it has read";
+    EXPECT_TRUE(separator && path.findChildren<QLabel*>() == labels);
+
+    path.setPath("/usr/bin/xclock");
+    ASSERT_EQ(path.componentButtons().size(), 4);
+    EXPECT_EQ(path.componentButtons().last()->accessibleName(), "xclock");
+    EXPECT_EQ(path.accessibleName(), "/usr/bin/xclock");
 }
 
 TEST(PathControlViewTest, ANameTooLongForTheWidthLosesItsStartBehindOneEllipsis)

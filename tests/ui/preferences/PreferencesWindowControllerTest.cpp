@@ -59,14 +59,20 @@ TEST_F(PreferencesWindowTest, APaneShownTakesTheKeyboardToItsFirstControlAndNoth
     for (int index = 1; index < controller->paneCount(); ++index) {
         SCOPED_TRACE(index);
         QList<QWidget*> focused;
+        QStringList titles;
+        QWidget* window = controller->window();
         const QMetaObject::Connection watch =
-            QObject::connect(qApp, &QApplication::focusChanged, [&focused](QWidget*, QWidget* now) {
-                if (now)
+            QObject::connect(qApp, &QApplication::focusChanged, [&focused, &titles, window](QWidget*, QWidget* now) {
+                if (now) {
                     focused.append(now);
+                    titles.append(window->windowTitle());
+                }
             });
         controller->selectControllerAtIndex(index);
         QObject::disconnect(watch);
         ASSERT_EQ(focused.size(), 1) << "one control announced";
+        // A reader that hears the focus before the title takes the title's change for none.
+        EXPECT_EQ(titles.first(), controller->paneAtIndex(index).toolbarItemLabel()) << "titled before the focus moves";
         QWidget* pane = &controller->paneAtIndex(index).paneViewController();
         QWidget* now = QApplication::focusWidget();
         EXPECT_EQ(focused.first(), now);
