@@ -24,6 +24,8 @@ public:
     void setIsExecutingAfterLaunch(bool value) { m_afterLaunch = value; }
     bool isExecutingAfterAwakeFromSleep() const { return m_afterAwake; }
     void setIsExecutingAfterAwakeFromSleep(bool value) { m_afterAwake = value; }
+    // A run the session started (at login or after a wake), not the user.
+    bool isExecutingForSession() const { return m_afterLaunch || m_afterAwake; }
     bool isExecutingOnDemand() const { return m_onDemand; }
     void setIsExecutingOnDemand(bool value) { m_onDemand = value; }
     bool isAutoCloseScheduled() const { return m_autoCloseScheduled; }

@@ -173,7 +173,7 @@ RunJournal::LaunchRun ExecutingApplicationState::beginLoginRun(const ChainRun& r
     data.setRunJournal(journal);
     journal->recordPass();
     const std::shared_ptr<ContextBatchInfo> batch = run.batchInfo();
-    if (!batch || !(batch->isExecutingAfterLaunch() || batch->isExecutingAfterAwakeFromSleep()))
+    if (!batch || !batch->isExecutingForSession())
         return {};
     data.setIsLaunchRun(true);
     const RunJournal::LaunchRun launchRun = journal->beginLaunchRun(login);
@@ -468,8 +468,7 @@ bool ExecutingApplicationState::isExecutionAllowedForItem(DBLoginItem* item, Exe
 bool ExecutingApplicationState::validateDesktopForItem(const DBLoginItem* item, ExecutionData& data) const
 {
     const std::shared_ptr<ContextBatchInfo> batch = batchInfo();
-    if (!m_workspace || item->loginItemType() != LoginItemTypeFile || !batch
-        || !(batch->isExecutingAfterLaunch() || batch->isExecutingAfterAwakeFromSleep()))
+    if (!m_workspace || item->loginItemType() != LoginItemTypeFile || !batch || !batch->isExecutingForSession())
         return true;
     const QString reason = m_workspace->reasonNotStartedInThisDesktop(static_cast<const DBFileItem*>(item)->itemPath());
     if (reason.isEmpty())

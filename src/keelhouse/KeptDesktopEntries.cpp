@@ -197,16 +197,15 @@ std::optional<KeptDesktopEntries::KeptEntry> KeptDesktopEntries::keptEntry(const
 int KeptDesktopEntries::bindToItem(const QString& copyPath, const QString& itemPath)
 {
     readCopies();
-    std::optional<DesktopEntryFile> copy = DesktopEntryFile::load(copyPath, nullptr, DesktopEntryFile::maxOwnFileSize);
-    if (!copy)
-        return ENOENT;
-    if (isSamePath(copy->string(ItemKey), itemPath))
-        return 0;
-    copy->setString(ItemKey, writtenPath(itemPath));
-    const int status = DesktopEntryFile::writeFile(copyPath, copy->data(), 0600, true);
-    if (status == 0) {
-        for (QStringList& bound : m_boundCopies)
-            bound.removeAll(copyPath);
+    bool changed = false;
+    const int status = rewriteCopy(copyPath, [&](DesktopEntryFile& copy) {
+        changed = !isSamePath(copy.string(ItemKey), itemPath);
+        if (changed)
+            copy.setString(ItemKey, writtenPath(itemPath));
+        return changed;
+    });
+    if (status == 0 && changed) {
+        unbind(copyPath);
         m_boundCopies[writtenPath(itemPath)].append(copyPath);
     }
     return status;
@@ -222,11 +221,13 @@ void KeptDesktopEntries::moveOrigin(const QString& copyPath, const QString& orig
 {
     readCopies();
     const std::optional<KeptEntry> kept = keptEntry(copyPath);
-    std::optional<DesktopEntryFile> copy = DesktopEntryFile::load(copyPath, nullptr, DesktopEntryFile::maxOwnFileSize);
-    if (!kept || !copy)
+    if (!kept)
         return;
-    copy->setString(OriginKey, writtenPath(originPath));
-    if (const int status = DesktopEntryFile::writeFile(copyPath, copy->data(), 0600, true); status != 0) {
+    const int status = rewriteCopy(copyPath, [&](DesktopEntryFile& copy) {
+        copy.setString(OriginKey, writtenPath(originPath));
+        return true;
+    });
+    if (status != 0) {
         LOG_WARN("Failed binding the kept entry %1 to %2: %3", log_escaped(copyPath), log_escaped(originPath),
                  log_escaped(QString::fromLocal8Bit(std::strerror(status))));
         return;
@@ -238,14 +239,31 @@ void KeptDesktopEntries::moveOrigin(const QString& copyPath, const QString& orig
 void KeptDesktopEntries::release(const QString& copyPath)
 {
     readCopies();
-    std::optional<DesktopEntryFile> copy = DesktopEntryFile::load(copyPath, nullptr, DesktopEntryFile::maxOwnFileSize);
-    if (!copy || !copy->hasKey(ItemKey))
+    bool bound = false;
+    const int status = rewriteCopy(copyPath, [&](DesktopEntryFile& copy) {
+        bound = copy.hasKey(ItemKey);
+        copy.removeKey(ItemKey);
+        return bound;
+    });
+    if (!bound)
         return;
-    copy->removeKey(ItemKey);
-    if (const int status = DesktopEntryFile::writeFile(copyPath, copy->data(), 0600, true); status != 0) {
+    if (status != 0) {
         LOG_WARN("Failed releasing the kept entry %1: %2", log_escaped(copyPath), log_escaped(QString::fromLocal8Bit(std::strerror(status))));
         return;
     }
+    unbind(copyPath);
+}
+
+int KeptDesktopEntries::rewriteCopy(const QString& copyPath, const std::function<bool(DesktopEntryFile&)>& edit)
+{
+    std::optional<DesktopEntryFile> copy = DesktopEntryFile::load(copyPath, nullptr, DesktopEntryFile::maxOwnFileSize);
+    if (!copy)
+        return ENOENT;
+    return edit(*copy) ? DesktopEntryFile::writeFile(copyPath, copy->data(), 0600, true) : 0;
+}
+
+void KeptDesktopEntries::unbind(const QString& copyPath)
+{
     for (QStringList& bound : m_boundCopies)
         bound.removeAll(copyPath);
 }

@@ -94,6 +94,11 @@ private:
     // The copies in the folder by origin and entry, read once.
     void readCopies();
     QString freeCopyPath(const QString& entryFileName) const;
+    // Writes the copy at copyPath again once edit changed it (answers true).
+    // ENOENT when it cannot be read, else 0 or the errno value of the write.
+    static int rewriteCopy(const QString& copyPath, const std::function<bool(DesktopEntryFile&)>& edit);
+    // The copy at copyPath is bound to no item.
+    void unbind(const QString& copyPath);
 
     QString m_folder;
     bool m_copiesRead = false;
